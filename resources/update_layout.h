@@ -1,0 +1,29 @@
+#pragma once
+// The update window's stored description: twelve units inside two group boxes.
+
+#include "ui/layout.h"
+#include "ui/ui.h"
+
+namespace updatewin {
+
+enum Index : int {
+    按钮_直接下载,
+    组合框_下载地址,
+    气球提示框1,
+    透明标签2,
+    按钮2,
+    编辑框_更新介绍,
+    分组框2,
+    透签_最新版本,
+    透签_当前版本,
+    辅助名称,
+    透明标签1,
+    分组框1,
+    kUnitCount
+};
+
+constexpr ui::Unit U(Index index) { return {ui::WindowId::Update, index}; }
+
+const ui::WindowDesc& Description();
+
+}  // namespace updatewin

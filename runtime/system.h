@@ -1,0 +1,84 @@
+#pragma once
+// The operating-system services the handlers use, behind one interface: Win32 for the program, in-memory
+// for the tests. Texts and paths are code page 936 bytes.
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "runtime/datetime.h"
+#include "runtime/text.h"
+
+namespace rt {
+
+// An HTTP request object with the five members the time query uses, called in this order:
+// SetTimeouts, SetOption, Open, Send, GetResponseHeader. Every failure is silent; it shows only as an
+// empty header.
+class TimeRequest {
+public:
+    virtual ~TimeRequest() = default;
+    virtual void SetTimeouts(int resolveMs, int connectMs, int sendMs, int receiveMs) = 0;
+    virtual bool SetOption(int option, int value) = 0;  // option 6: follow redirects
+    virtual void Open(std::string_view method, std::string_view address, bool async) = 0;
+    virtual void Send() = 0;
+    virtual Text GetResponseHeader(std::string_view name) = 0;  // "" when there is no answer or header
+};
+
+// Registry values are addressed by a path under HKEY_LOCAL_MACHINE: the key path, a backslash, the
+// value name.
+struct RegistryValue {
+    enum class Type { Text, Dword } type = Type::Text;
+    Text text;
+    uint32_t dword = 0;
+    static RegistryValue OfText(std::string_view t) { return {Type::Text, Text(t), 0}; }
+    static RegistryValue OfDword(uint32_t d) { return {Type::Dword, {}, d}; }
+};
+
+class System {
+public:
+    virtual ~System() = default;
+
+    // Time.
+    virtual DateTime CurrentDateTime() = 0;  // local time, whole seconds
+    virtual uint32_t TickCount() = 0;        // milliseconds since start-up, wrapping at 2^32
+    // The server's GMT time as local time by the machine's own time-zone rules for that instant.
+    virtual DateTime GmtToLocal(DateTime gmt) = 0;
+    // Rounds to the nearest second and sets the local clock; true only when the system accepted it.
+    virtual bool SetSystemClock(DateTime local) = 0;
+
+    // The program file, fixed at start: folder without trailing backslash, and file name.
+    virtual Text ProgramDirectory() = 0;
+    virtual Text ProgramFileName() = 0;
+
+    // Files. A missing or unreadable file reads as no bytes.
+    virtual Bytes ReadWholeFile(std::string_view path) = 0;
+    // Creates or empties the file, opened for writing without sharing, writes the blocks in order.
+    virtual bool WriteWholeFile(std::string_view path, std::initializer_list<std::string_view> blocks) = 0;
+
+    // Registry under HKEY_LOCAL_MACHINE.
+    virtual bool RegistryItemExists(std::string_view path) = 0;
+    virtual Text ReadRegistryText(std::string_view path) = 0;  // "" unless a string value
+    virtual bool WriteRegistryValue(std::string_view path, const RegistryValue& value) = 0;
+    virtual bool DeleteRegistryItem(std::string_view path) = 0;
+
+    // Network and shell.
+    virtual std::unique_ptr<TimeRequest> CreateTimeRequest() = 0;  // nullptr when there is no client
+    virtual Bytes HttpGet(std::string_view address) = 0;           // the body as far as it was read
+    // Opens an absolute http:// or https:// address in the user's browser; anything else is ignored.
+    virtual void OpenWebAddress(std::string_view address) = 0;
+};
+
+// The key path and value name of a registry path: split at the last backslash that is not the second
+// byte of a double-byte character. Without a backslash the key path is empty.
+struct RegistryPath {
+    Text key;
+    Text valueName;
+};
+RegistryPath SplitRegistryPath(std::string_view path);
+
+// True for an absolute http:// or https:// address (scheme in any letter case) with a host.
+bool IsWebAddress(std::string_view address);
+
+}  // namespace rt
