@@ -63,6 +63,10 @@ public:
     virtual bool WriteRegistryValue(std::string_view path, const RegistryValue& value) = 0;
     virtual bool DeleteRegistryItem(std::string_view path) = 0;
 
+    // The bytes of a picture or icon file built into the program (ids in resources/picture_ids.h);
+    // no bytes when there is none.
+    virtual Bytes ResourceBytes(int id) = 0;
+
     // Network and shell.
     virtual std::unique_ptr<TimeRequest> CreateTimeRequest() = 0;  // nullptr when there is no client
     virtual Bytes HttpGet(std::string_view address) = 0;           // the body as far as it was read
