@@ -1,0 +1,94 @@
+#include "app/settings.h"
+
+#include "app/settings_store.h"
+#include "resources/main_layout.h"
+#include "runtime/system.h"
+#include "runtime/text.h"
+#include "ui/ui.h"
+
+namespace app {
+namespace {
+
+// All unit changes are made before the box opens: its own message loop keeps the ticks running.
+void ShowSettingsFailure(Program& program) {
+    program.ui.ShowMessageBox("设置失败，可能被杀毒软件或病毒禁用了注册表，！！！", ui::kMbIconInformation, "提示！");
+}
+
+bool IsChecked(Program& program, mainwin::Index box) {
+    return program.ui.GetChecked(mainwin::U(box));
+}
+
+// After a failed store nothing was stored, so the box goes back to unchecked. (After a failed delete
+// the box stays unchecked although the value stays: the next start shows it checked again.)
+void Uncheck(Program& program, mainwin::Index box) {
+    program.ui.SetChecked(mainwin::U(box), false);
+}
+
+void FocusGetTimeButton(Program& program) {
+    program.ui.SetFocus(mainwin::U(mainwin::图形按钮_获取时间));
+}
+
+}  // namespace
+
+void OnAutoCalibrateCheckClick(Program& program) {
+    const ui::Unit delayBox = mainwin::U(mainwin::编辑框_秒);
+    if (IsChecked(program, mainwin::选择框_自动校准)) {
+        // The delay exactly as shown, neither tested nor converted.
+        const rt::Text delay = program.ui.GetText(delayBox);
+        if (program.sys.WriteRegistryValue(kDelayValuePath, rt::RegistryValue::OfText(delay))) {
+            program.ui.SetDisabled(delayBox, true);
+        } else {
+            Uncheck(program, mainwin::选择框_自动校准);
+            program.ui.SetDisabled(delayBox, false);
+            ShowSettingsFailure(program);
+        }
+    } else {
+        if (program.sys.DeleteRegistryItem(kDelayValuePath)) {
+            program.ui.SetDisabled(delayBox, false);
+        } else {
+            program.ui.SetDisabled(delayBox, true);
+            ShowSettingsFailure(program);
+        }
+    }
+    FocusGetTimeButton(program);
+}
+
+void OnAutoExitCheckClick(Program& program) {
+    if (IsChecked(program, mainwin::选择框_自动退出)) {
+        if (!program.sys.WriteRegistryValue(kAutoExitValuePath, rt::RegistryValue::OfDword(1))) {
+            Uncheck(program, mainwin::选择框_自动退出);
+            ShowSettingsFailure(program);
+        }
+    } else if (!program.sys.DeleteRegistryItem(kAutoExitValuePath)) {
+        ShowSettingsFailure(program);
+    }
+    FocusGetTimeButton(program);
+}
+
+// The log-on entry comes first; 启动路径 follows it only when the entry was stored or removed, and its
+// own result is not reported.
+void OnStartAtLogonCheckClick(Program& program) {
+    rt::System& sys = program.sys;
+    if (IsChecked(program, mainwin::选择框_开机后自动启动)) {
+        const rt::Text quoted = rt::ConcatText({"\"", ProgramFullPath(sys), "\""});
+        if (sys.WriteRegistryValue(kLogonEntryPath, rt::RegistryValue::OfText(quoted))) {
+            sys.WriteRegistryValue(kStartPathValuePath, rt::RegistryValue::OfText(ProgramFullPath(sys)));
+        } else {
+            Uncheck(program, mainwin::选择框_开机后自动启动);
+            ShowSettingsFailure(program);
+        }
+    } else {
+        if (sys.DeleteRegistryItem(kLogonEntryPath)) {
+            sys.DeleteRegistryItem(kStartPathValuePath);
+        } else {
+            ShowSettingsFailure(program);
+        }
+    }
+    FocusGetTimeButton(program);
+}
+
+void OnTryNextServerCheckClick(Program& program) {
+    FocusGetTimeButton(program);
+}
+
+}  // namespace app

@@ -1,0 +1,87 @@
+#include "update/update_check.h"
+
+#include <vector>
+
+#include "resources/main_layout.h"
+#include "resources/update_layout.h"
+#include "runtime/text.h"
+#include "update/page_decode.h"
+#include "update/version_page.h"
+
+namespace update {
+namespace {
+
+constexpr char kListDelimiter[] = "*";
+constexpr char kParagraphBreak[] = "\r\n";
+
+// The page proves itself genuine by the check text that the publisher writes on it.
+bool IsGenuinePage(const app::Values& v) {
+    return rt::CompareText(v.updateCheckText, kBuiltInCheckText) == 0;
+}
+
+// Shows the window when the published version differs in any byte from the running one, as the two
+// captions hold them.
+void ShowWhenAnotherVersion(app::Program& program) {
+    ui::Ui& ui = program.ui;
+    const ui::Unit current = updatewin::U(updatewin::透签_当前版本);
+    const ui::Unit newest = updatewin::U(updatewin::透签_最新版本);
+    ui.SetText(current, kRunningVersion);
+    ui.SetText(newest, TextBetweenMarkers(program.v.updatePageText, "##最新版A##", "##最新版Z##"));
+    if (rt::CompareText(ui.GetText(current), ui.GetText(newest)) != 0) {
+        ui.SetVisible(ui::WindowId::Update, true);
+    } else {
+        ui.CloseProgramWindow(ui::WindowId::Update);
+    }
+}
+
+// The first address as edit text and list entry; the second, when there is one, as a list entry too.
+void FillDownloadAddresses(app::Program& program) {
+    app::Values& v = program.v;
+    v.downloadListText = TextBetweenMarkers(v.updatePageText, "##下载地址A##", "##下载地址Z##");
+    v.downloadAddresses = rt::SplitText(v.downloadListText, kListDelimiter);
+    const ui::Unit box = updatewin::U(updatewin::组合框_下载地址);
+    if (!v.downloadAddresses.empty()) {
+        program.ui.SetText(box, v.downloadAddresses[0]);
+        program.ui.ComboAddItem(box, v.downloadAddresses[0]);
+        if (v.downloadAddresses.size() >= 2) {
+            program.ui.ComboAddItem(box, v.downloadAddresses[1]);
+        }
+    }
+}
+
+// Every notice element in a paragraph of its own, each after an empty line.
+void FillNotice(app::Program& program) {
+    const std::vector<rt::Text> notice =
+        rt::SplitText(TextBetweenMarkers(program.v.updatePageText, "##公告A##", "##公告Z##"), kListDelimiter);
+    const ui::Unit box = updatewin::U(updatewin::编辑框_更新介绍);
+    for (const rt::Text& element : notice) {
+        program.ui.EditAppendText(box, kParagraphBreak);
+        program.ui.EditAppendText(box, kParagraphBreak);
+        program.ui.EditAppendText(box, element);
+    }
+}
+
+}  // namespace
+
+void OnUpdateDelayTimer(app::Program& program) {
+    program.ui.LoadWindow(ui::WindowId::Update);
+    program.ui.SetTimerInterval(mainwin::U(mainwin::时钟2), 0);
+}
+
+void OnUpdateWindowCreated(app::Program& program) {
+    app::Values& v = program.v;
+    program.ui.SetVisualStyle(3);
+    // Blocks the one thread until the page has arrived or the fetch has failed.
+    v.updatePageText = Utf8ToLocalText(program.sys.HttpGet(kVersionPageAddress));
+    v.updateCheckText = TextBetweenMarkers(v.updatePageText, "##校验A##", "##校验Z##");
+    if (IsGenuinePage(v)) {
+        ShowWhenAnotherVersion(program);
+    } else {
+        program.ui.CloseProgramWindow(ui::WindowId::Update);
+    }
+    // A closed window is still filled: it is destroyed only after this handler and the load return.
+    FillDownloadAddresses(program);
+    FillNotice(program);
+}
+
+}  // namespace update
