@@ -1,0 +1,31 @@
+#include "timesync/time_query.h"
+
+#include <cstdint>
+
+#include "runtime/datetime.h"
+#include "timesync/http_date.h"
+
+namespace timesync {
+
+bool QueryServerTime(app::Program& program, const rt::Text& server) {
+    std::unique_ptr<rt::TimeRequest> request = program.sys.CreateTimeRequest();
+    if (!request) return false;
+    request->SetTimeouts(5000, 5000, 10000, 5000);
+    request->SetOption(6, 0);  // redirects are not followed: the redirect answer's own Date serves
+    request->Open("HEAD", rt::ConcatText({server, "/123.123"}), false);
+
+    uint32_t sentAt = program.sys.TickCount();
+    request->Send();
+    rt::Text header = request->GetResponseHeader("Date");
+    if (header.empty()) return false;
+    rt::DateTime gmt = 0;
+    if (!ParseHttpDate(header, &gmt)) return false;
+    // Unsigned 32-bit subtraction gives the true elapsed time even when the counter wrapped.
+    uint32_t elapsedMs = program.sys.TickCount() - sentAt;
+
+    rt::DateTime local = program.sys.GmtToLocal(gmt);
+    program.v.serverTime = rt::AddToDateTime(local, rt::DateUnit::Second, elapsedMs / 1000);
+    return true;
+}
+
+}  // namespace timesync
