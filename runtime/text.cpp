@@ -1,0 +1,232 @@
+#include "runtime/text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace rt {
+namespace {
+
+constexpr bool IsLeadByte(unsigned char b) { return b >= 0x80; }
+
+// The byte after the character that starts at pos: a lead byte takes the next byte with it.
+size_t NextCharStart(std::string_view text, size_t pos) {
+    return pos + (IsLeadByte(static_cast<unsigned char>(text[pos])) ? 2 : 1);
+}
+
+// Walks character starts from a known one towards a target, eight ASCII bytes at a time where it can.
+// Returns the first character start at or after target.
+size_t AdvanceCharStart(std::string_view text, size_t pos, size_t target) {
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    while (pos < target) {
+        if (pos + 8 <= target) {
+            uint64_t block;
+            std::memcpy(&block, text.data() + pos, 8);
+            if ((block & kHighBits) == 0) {
+                pos += 8;
+                continue;
+            }
+        }
+        pos = NextCharStart(text, pos);
+    }
+    return pos;
+}
+
+// Finds the needle where a character starts, searching from the character start `from`. Linear in the
+// length of the text: candidates come from a byte search, and the character starts are carried along.
+size_t FindAtCharStart(std::string_view text, std::string_view needle, size_t from) {
+    if (needle.empty()) return std::string_view::npos;
+    size_t charStart = from;
+    size_t candidate = from;
+    while ((candidate = text.find(needle, candidate)) != std::string_view::npos) {
+        charStart = AdvanceCharStart(text, charStart, candidate);
+        if (charStart == candidate) return candidate;
+        // The candidate sits on the second byte of a character; the next character start is beyond it.
+        candidate = charStart;
+    }
+    return std::string_view::npos;
+}
+
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+size_t SkipSpace(std::string_view text, size_t pos) {
+    while (pos < text.size() && IsSpace(text[pos])) ++pos;
+    return pos;
+}
+
+size_t SkipDigits(std::string_view text, size_t pos) {
+    while (pos < text.size() && IsDigit(text[pos])) ++pos;
+    return pos;
+}
+
+// The length of the longest decimal number at the start of text (no sign): digits with an optional
+// decimal point and at least one digit, then an exponent when digits follow its sign.
+size_t DecimalNumberLength(std::string_view text) {
+    size_t pos = SkipDigits(text, 0);
+    size_t digits = pos;
+    if (pos < text.size() && text[pos] == '.') {
+        size_t afterPoint = SkipDigits(text, pos + 1);
+        digits += afterPoint - pos - 1;
+        pos = afterPoint;
+    }
+    if (digits == 0) return 0;
+    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+        size_t exp = pos + 1;
+        if (exp < text.size() && (text[exp] == '+' || text[exp] == '-')) ++exp;
+        size_t end = SkipDigits(text, exp);
+        if (end > exp) pos = end;
+    }
+    return pos;
+}
+
+// Whether a decimal number that does not fit a double is too large (rather than too small): its first
+// significant digit stands at a positive power of ten.
+bool IsOverflow(std::string_view number) {
+    size_t intDigits = SkipDigits(number, 0);
+    size_t pos = 0;
+    while (pos < intDigits && number[pos] == '0') ++pos;
+    int64_t magnitude;  // decimal exponent of the first significant digit, before the written exponent
+    if (pos < intDigits) {
+        magnitude = int64_t(intDigits - pos) - 1;
+    } else {
+        size_t frac = intDigits + 1;  // past the point (a number without significant digits fits)
+        size_t first = frac;
+        while (first < number.size() && number[first] == '0') ++first;
+        magnitude = -int64_t(first - frac) - 1;
+    }
+    size_t e = number.find_first_of("eE");
+    if (e == std::string_view::npos) return magnitude > 0;
+    bool negative = number[e + 1] == '-';
+    size_t digits = e + 1 + (number[e + 1] == '+' || number[e + 1] == '-');
+    int64_t exponent = 0;
+    for (; digits < number.size(); ++digits) {
+        // Beyond a billion the sign of the exponent alone decides.
+        if (exponent < 1000000000) exponent = exponent * 10 + (number[digits] - '0');
+    }
+    return magnitude + (negative ? -exponent : exponent) > 0;
+}
+
+}  // namespace
+
+Text ConcatText(std::initializer_list<std::string_view> parts) {
+    size_t size = 0;
+    for (std::string_view part : parts) size += part.size();
+    Text result;
+    result.reserve(size);
+    for (std::string_view part : parts) result.append(part);
+    return result;
+}
+
+std::vector<Text> SplitText(std::string_view text, std::string_view separator) {
+    std::vector<Text> pieces;
+    if (text.empty()) return pieces;
+    size_t start = 0;
+    size_t found;
+    while ((found = FindAtCharStart(text, separator, start)) != std::string_view::npos) {
+        pieces.emplace_back(text.substr(start, found - start));
+        start = found + separator.size();
+    }
+    if (start < text.size()) pieces.emplace_back(text.substr(start));
+    return pieces;
+}
+
+int FindInText(std::string_view text, std::string_view needle) {
+    size_t found = FindAtCharStart(text, needle, 0);
+    if (found == std::string_view::npos || found >= size_t(INT_MAX)) return -1;
+    return int(found) + 1;
+}
+
+Text MidText(std::string_view text, int start, int count) {
+    if (start < 1 || size_t(start) > text.size() || count <= 0) return Text();
+    return Text(text.substr(size_t(start) - 1, size_t(count)));
+}
+
+int TextLength(std::string_view text) { return text.size() > size_t(INT_MAX) ? INT_MAX : int(text.size()); }
+
+int CompareText(std::string_view a, std::string_view b) {
+    int order = a.compare(b);  // char_traits<char> compares as unsigned char
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+Text FoldFullWidth(std::string_view text) {
+    Text result;
+    result.reserve(text.size());
+    size_t pos = 0;
+    while (pos < text.size()) {
+        unsigned char lead = static_cast<unsigned char>(text[pos]);
+        if (!IsLeadByte(lead) || pos + 1 >= text.size()) {
+            result.push_back(text[pos++]);
+            continue;
+        }
+        unsigned char trail = static_cast<unsigned char>(text[pos + 1]);
+        if (lead == 0xA3 && trail >= 0xA1 && trail <= 0xFE) {
+            result.push_back(char(trail - 0x80));  // the full-width row mirrors ASCII 0x21..0x7E
+        } else if (lead == 0xA1 && trail == 0xA1) {
+            result.push_back(' ');
+        } else if (lead == 0xA1 && (trail == 0xEE || trail == 0xEF)) {
+            result.push_back('*');
+        } else {
+            result.append(text.substr(pos, 2));
+        }
+        pos += 2;
+    }
+    return result;
+}
+
+int32_t TextToInteger(std::string_view text) {
+    Text folded = FoldFullWidth(text);
+    std::string_view s = folded;
+    size_t pos = SkipSpace(s, 0);
+    bool negative = false;
+    if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) negative = s[pos++] == '-';
+    // Accumulated as a magnitude in 64 bits and held at the first value beyond the 32-bit range.
+    constexpr int64_t kLimit = int64_t(INT32_MAX) + 1;
+    int64_t magnitude = 0;
+    for (; pos < s.size() && IsDigit(s[pos]); ++pos) {
+        magnitude = std::min(kLimit, magnitude * 10 + (s[pos] - '0'));
+    }
+    if (negative) return int32_t(-magnitude);  // -2^31 fits
+    return int32_t(std::min(magnitude, int64_t(INT32_MAX)));
+}
+
+double TextToNumber(std::string_view text) {
+    Text folded = FoldFullWidth(text);
+    std::string_view s = folded;
+    size_t pos = SkipSpace(s, 0);
+    bool negative = false;
+    if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) negative = s[pos++] == '-';
+    std::string_view number = s.substr(pos, DecimalNumberLength(s.substr(pos)));
+    if (number.empty()) return 0.0;
+    double value = 0.0;
+    auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    (void)end;
+    if (error == std::errc::result_out_of_range) {
+        value = IsOverflow(number) ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    return negative ? -value : value;
+}
+
+Bytes TextToBytes(std::string_view text) { return Bytes(text.substr(0, text.find('\0'))); }
+
+Text BytesToText(std::string_view bytes) { return Text(bytes.substr(0, bytes.find('\0'))); }
+
+Text IntegerToText(int32_t value) {
+    char buffer[16];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    (void)error;
+    return Text(buffer, end);
+}
+
+Text DoubleToText(double value) {
+    if (std::isnan(value)) return "nan";
+    char buffer[32];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 13);
+    (void)error;
+    return Text(buffer, end);
+}
+
+}  // namespace rt

@@ -1,0 +1,229 @@
+#include "runtime/text.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <random>
+
+namespace rt {
+namespace {
+
+struct SplitCase {
+    const char* name;
+    std::string_view text;
+    std::string_view separator;
+    std::vector<Text> pieces;
+};
+
+TEST(SplitText, FollowsEveryRuleOfTheSplit) {
+    const SplitCase cases[] = {
+        {"empty text gives no pieces", "", " ", {}},
+        {"no separator", "abc", " ", {"abc"}},
+        {"plain", "a b c", " ", {"a", "b", "c"}},
+        {"leading separator", " a", " ", {"", "a"}},
+        {"adjacent separators", "a  b", " ", {"a", "", "b"}},
+        {"one trailing separator adds nothing", "a ", " ", {"a"}},
+        {"two trailing separators add one empty piece", "a  ", " ", {"a", ""}},
+        {"separator alone", " ", " ", {""}},
+        {"space after a lead byte does not split", "\xB0 x y", " ", {"\xB0 x", "y"}},
+        {"lead byte at the end", "a \xB0", " ", {"a", "\xB0"}},
+        {"double-byte separator", "1\xC4\xEA" "2\xC4\xEA", "\xC4\xEA", {"1", "2"}},
+        {"separator inside two characters", "\xC4\xC4\xEA\xC4", "\xC4\xEA", {"\xC4\xC4\xEA\xC4"}},
+        {"empty separator", "abc", "", {"abc"}},
+    };
+    for (const SplitCase& c : cases) EXPECT_EQ(SplitText(c.text, c.separator), c.pieces) << c.name;
+}
+
+TEST(FindInText, FindsTheFirstMatchThatStartsACharacter) {
+    struct Case {
+        std::string_view text, needle;
+        int position;
+    } const cases[] = {
+        {"abcabc", "bc", 2},
+        {"abc", "x", -1},
+        {"", "a", -1},
+        {"abc", "", -1},
+        {"abc", "abcd", -1},
+        {"\xC4\xC4\xEA", "\xC4\xEA", -1},   // the match would start on a second byte
+        {"\xC4\xC4\xC4\xEA", "\xC4\xEA", 3},
+        {"a\xB0" "bb", "b", 4},             // the first b is the second byte of a character
+        {"\xB0###", "##", 3},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FindInText(c.text, c.needle), c.position) << c.text << " / " << c.needle;
+}
+
+// The search skips ASCII eight bytes at a time; compare it with a plain walk over random texts.
+TEST(FindInText, AgreesWithACharacterWalkOnRandomTexts) {
+    auto reference = [](std::string_view text, std::string_view needle) {
+        for (size_t i = 0; i < text.size(); i += static_cast<unsigned char>(text[i]) >= 0x80 ? 2 : 1) {
+            if (text.substr(i, needle.size()) == needle) return int(i) + 1;
+        }
+        return -1;
+    };
+    std::mt19937 random(7);
+    const char alphabet[] = {'a', 'a', 'a', 'a', 'a', '#', '\xB0'};
+    for (int round = 0; round < 2000; ++round) {
+        Text text;
+        int length = int(random() % 64);
+        for (int i = 0; i < length; ++i) text.push_back(alphabet[random() % sizeof alphabet]);
+        Text needle = (random() % 2) ? Text("#") : Text("a#");
+        ASSERT_EQ(FindInText(text, needle), reference(text, needle)) << text;
+    }
+}
+
+TEST(MidText, CutsAtTheEndAndRefusesOutOfRangeStarts) {
+    struct Case {
+        std::string_view text;
+        int start, count;
+        std::string_view result;
+    } const cases[] = {
+        {"abcdef", 2, 3, "bcd"}, {"abcdef", 1, 6, "abcdef"}, {"abcdef", 6, 5, "f"},
+        {"abcdef", 1, INT_MAX, "abcdef"}, {"abcdef", 0, 3, ""}, {"abcdef", -1, 3, ""},
+        {"abcdef", 7, 1, ""}, {"abcdef", INT_MAX, 1, ""}, {"abcdef", 1, 0, ""},
+        {"abcdef", 1, -2, ""}, {"", 1, 1, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MidText(c.text, c.start, c.count), c.result) << c.start << "," << c.count;
+    }
+}
+
+TEST(CompareText, ComparesBytesUnsignedAndCaseSensitive) {
+    EXPECT_EQ(CompareText("GMT", "GMT"), 0);
+    EXPECT_EQ(CompareText("", ""), 0);
+    EXPECT_NE(CompareText("GMT", "gmt"), 0);
+    EXPECT_EQ(CompareText("a", "b"), -1);
+    EXPECT_EQ(CompareText("ab", "a"), 1);
+    EXPECT_EQ(CompareText("\x80", "a"), 1);
+}
+
+TEST(FoldFullWidth, FoldsFullWidthFormsWhereACharacterStarts) {
+    struct Case {
+        std::string_view text, folded;
+    } const cases[] = {
+        {"\xA3\xB0\xA3\xB9", "09"},
+        {"\xA3\xA1\xA3\xC1\xA3\xFA\xA3\xFE", "!Az~"},
+        {"\xA1\xA1x", " x"},
+        {"\xA1\xEE\xA1\xEF", "**"},
+        {"\xD0\xA3\xD1\xE9", "\xD0\xA3\xD1\xE9"},  // other characters stay
+        {"\xB0\xA3\xB0", "\xB0\xA3\xB0"},          // A3 B0 here is no character
+        {"ab\xA3", "ab\xA3"},                      // a lead byte at the end stays
+    };
+    for (const Case& c : cases) EXPECT_EQ(FoldFullWidth(c.text), c.folded) << c.text;
+}
+
+TEST(TextToInteger, ReadsLeadingDigitsAndClampsToThe32BitRange) {
+    struct Case {
+        std::string_view text;
+        int32_t value;
+    } const cases[] = {
+        {"06", 6},
+        {"2011x", 2011},
+        {"Nov", 0},
+        {"", 0},
+        {" \t\r\n15", 15},
+        {"+5", 5},
+        {"-5", -5},
+        {"--5", 0},
+        {"- 5", 0},
+        {"1.9", 1},
+        {"0x10", 0},
+        {"\xA3\xB1\xA3\xB5", 15},     // full-width digits
+        {"\xA3\xAD\xA3\xB5", -5},     // full-width minus
+        {"\xA1\xA1" "3", 3},          // ideographic space
+        {"2147483647", INT32_MAX},
+        {"2147483648", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"-2147483649", INT32_MIN},
+        {"99999999999999999999999999", INT32_MAX},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TextToInteger(c.text), c.value) << c.text;
+    EXPECT_EQ(TextToInteger(Text(100000, '9')), INT32_MAX);
+}
+
+TEST(TextToNumber, ReadsTheLongestLeadingDecimalNumber) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        std::string_view text;
+        double value;
+    } const cases[] = {
+        {"2.5", 2.5},
+        {" 15", 15},
+        {"abc", 0},
+        {"", 0},
+        {"12abc", 12},
+        {"+3", 3},
+        {"-0.5", -0.5},
+        {".5", 0.5},
+        {"5.", 5},
+        {".", 0},
+        {"-", 0},
+        {"1e", 1},
+        {"1e+", 1},
+        {"1e-2", 0.01},
+        {"2E3x", 2000},
+        {"1,5", 1},
+        {"0x1A", 0},
+        {"1e308", 1e308},
+        {"1e309", inf},
+        {"-1e309", -inf},
+        {"1e-400", 0},
+        {"1e999999999999999999999", inf},
+        {"inf", 0},
+        {"-inf", 0},
+        {"nan", 0},
+        {"\xA3\xB2\xA3\xAE\xA3\xB5", 2.5},  // full-width digits and point
+        {"\xA1\xA1" "7", 7},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TextToNumber(c.text), c.value) << c.text;
+}
+
+TEST(TextToNumber, ReadsLongNumbersExactly) {
+    EXPECT_EQ(TextToNumber("1" + Text(300, '0')), 1e300);
+    EXPECT_EQ(TextToNumber("1" + Text(400, '0')), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(TextToNumber("0." + Text(399, '0') + "1e400"), 1.0);
+    EXPECT_EQ(TextToNumber(Text(100000, '0') + "1"), 1.0);
+}
+
+TEST(ValueToText, WritesIntegersAndDoublesTheSameOnEverySystem) {
+    EXPECT_EQ(IntegerToText(0), "0");
+    EXPECT_EQ(IntegerToText(-5), "-5");
+    EXPECT_EQ(IntegerToText(INT32_MIN), "-2147483648");
+    struct Case {
+        double value;
+        std::string_view text;
+    } const cases[] = {
+        {0, "0"},
+        {2, "2"},
+        {-1, "-1"},
+        {1.5, "1.5"},
+        {0.5, "0.5"},
+        {0.1 + 0.2, "0.3"},
+        {1.0 / 3, "0.3333333333333"},
+        {9999999999999, "9999999999999"},
+        {1e13, "1e+13"},
+        {123456789012345, "1.234567890123e+14"},
+        {0.0001, "0.0001"},
+        {0.00001, "1e-05"},
+        {1e308, "1e+308"},
+        {std::numeric_limits<double>::infinity(), "inf"},
+        {-std::numeric_limits<double>::infinity(), "-inf"},
+        {std::numeric_limits<double>::quiet_NaN(), "nan"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DoubleToText(c.value), c.text);
+}
+
+TEST(TextAndBytes, StopAtTheFirstZeroByte) {
+    const std::string withZero("ab\0cd", 5);
+    EXPECT_EQ(BytesToText(withZero), "ab");
+    EXPECT_EQ(TextToBytes(withZero), "ab");
+    EXPECT_EQ(BytesToText("abc"), "abc");
+    EXPECT_EQ(BytesToText(""), "");
+    EXPECT_EQ(TextToBytes(""), "");
+    EXPECT_EQ(ConcatText({"a", "", "b", "c"}), "abc");
+    EXPECT_EQ(ConcatText({}), "");
+}
+
+}  // namespace
+}  // namespace rt
