@@ -12,15 +12,9 @@ namespace {
 constexpr size_t kHeaderSize = 6;
 constexpr size_t kEntrySize = 16;
 
-uint32_t U8At(std::string_view b, size_t pos) {
-    return uint8_t(b[pos]);
-}
-uint32_t U16At(std::string_view b, size_t pos) {
-    return U8At(b, pos) | (U8At(b, pos + 1) << 8);
-}
-uint32_t U32At(std::string_view b, size_t pos) {
-    return U16At(b, pos) | (U16At(b, pos + 2) << 16);
-}
+uint32_t U8At(std::string_view b, size_t pos) { return uint8_t(b[pos]); }
+uint32_t U16At(std::string_view b, size_t pos) { return U8At(b, pos) | (U8At(b, pos + 1) << 8); }
+uint32_t U32At(std::string_view b, size_t pos) { return U16At(b, pos) | (U16At(b, pos + 2) << 16); }
 
 // The colour count of a directory entry is one byte, so images of 256 or more colours record 0 there;
 // their bit count then tells how many colours they have. An entry that records neither says nothing

@@ -4,32 +4,28 @@
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>  // jpeglib.h uses FILE and size_t without including their headers
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
-#include <jpeglib.h>
+// clang-format off
+#include <jpeglib.h>  // after <cstdio>: it uses FILE and size_t without including their headers
+// clang-format on
 
 namespace ui {
 namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000u;
 
-uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
-    return (a << 24) | (r << 16) | (g << 8) | b;
-}
+uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return (a << 24) | (r << 16) | (g << 8) | b; }
 
-bool SideOk(int64_t side) {
-    return side > 0 && side <= kMaxPictureSide;
-}
+bool SideOk(int64_t side) { return side > 0 && side <= kMaxPictureSide; }
 
 // Little-endian reads at a position that the caller has checked.
 uint32_t U16At(std::string_view b, size_t pos) {
     return uint32_t(uint8_t(b[pos])) | (uint32_t(uint8_t(b[pos + 1])) << 8);
 }
-uint32_t U32At(std::string_view b, size_t pos) {
-    return U16At(b, pos) | (U16At(b, pos + 2) << 16);
-}
+uint32_t U32At(std::string_view b, size_t pos) { return U16At(b, pos) | (U16At(b, pos + 2) << 16); }
 
 // A bounds-checked cursor over the input: every read fails once the bytes run out.
 class Reader {
@@ -162,8 +158,7 @@ bool DecodeLzw(const std::vector<uint8_t>& data, int minCodeSize, std::vector<ui
 Picture DecodeGif(std::string_view bytes) {
     Reader r(bytes);
     uint32_t screenWidth, screenHeight, flags;
-    if (!r.Skip(6) || !r.U16(&screenWidth) || !r.U16(&screenHeight) || !r.Byte(&flags) ||
-        !r.Skip(2)) {
+    if (!r.Skip(6) || !r.U16(&screenWidth) || !r.U16(&screenHeight) || !r.Byte(&flags) || !r.Skip(2)) {
         return {};
     }
     if (!SideOk(screenWidth) || !SideOk(screenHeight)) return {};
@@ -411,7 +406,7 @@ bool DecodeJpegInto(std::string_view bytes, Picture* picture) {
     picture->pixels.assign(width * info.output_height, 0);
     // The row buffer comes from libjpeg's pool, which jpeg_destroy_decompress frees on every path.
     JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                                JDIMENSION(width * 3), 1);
+                                               JDIMENSION(width * 3), 1);
     while (info.output_scanline < info.output_height) {
         const size_t y = info.output_scanline;
         if (jpeg_read_scanlines(&info, row, 1) != 1) break;
