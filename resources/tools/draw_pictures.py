@@ -20,7 +20,6 @@ OUT = os.path.normpath(os.path.join(HERE, "..", "pictures"))
 CJK_FONT = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
 
 WHITE = (255, 255, 255)
-BLACK = (0, 0, 0)
 
 # Main window colours.
 FRAME_OUTER = (85, 127, 170)
@@ -60,21 +59,15 @@ class Layer:
     def ellipse(self, cx, cy, r, fill):
         self.draw.ellipse(self._box((cx - r, cy - r, cx + r, cy + r)), fill=fill)
 
-    def ring(self, cx, cy, outer, inner, fill):
-        mask = Image.new("L", self.image.size, 0)
-        d = ImageDraw.Draw(mask)
-        s = self.scale
-        d.ellipse([round(v * s) for v in (cx - outer, cy - outer, cx + outer, cy + outer)], fill=255)
-        d.ellipse([round(v * s) for v in (cx - inner, cy - inner, cx + inner, cy + inner)], fill=0)
-        self.image.paste(Image.new("RGBA", self.image.size, fill), (0, 0), mask)
-
     def polygon(self, points, fill):
         s = self.scale
         self.draw.polygon([(x * s, y * s) for x, y in points], fill=fill)
 
     def rect(self, box, fill):
-        self.draw.rectangle(self._box((box[0], box[1], box[2] - 1 / self.scale, box[3] - 1 / self.scale)),
-                            fill=fill)
+        """Fills left <= x < right, top <= y < bottom."""
+        s = self.scale
+        corners = [round(box[0] * s), round(box[1] * s), round(box[2] * s) - 1, round(box[3] * s) - 1]
+        self.draw.rectangle(corners, fill=fill)
 
     def rounded_rect(self, box, radius, fill):
         s = self.scale
@@ -285,14 +278,15 @@ def clock_layers(size, s, geometry, palette):
     return base, hands
 
 
-def arrow_layer(size, s, geometry, colour, dark):
-    """The green circular arrow around the upper left of the clock, turning clockwise."""
+def arrow_layer(size, s, geometry, colour, edge):
+    """The green circular arrow around the upper left of the clock, turning clockwise; with an
+    `arrow_outline` in the geometry it has a darker edge of that width."""
     g = geometry
     layer = Layer(size, size, s)
     cx, cy, r, w = g["cx"], g["cy"], g["arrow_radius"], g["arrow_width"]
     start, end = g["arrow_start"], g["arrow_end"]
     if "arrow_outline" in g:
-        layer.arc_band(cx, cy, r, w + g["arrow_outline"] * 2, start, end, dark)
+        layer.arc_band(cx, cy, r, w + g["arrow_outline"] * 2, start, end, edge)
     layer.arc_band(cx, cy, r, w, start, end, colour)
     # The head: a triangle at the end, pointing along the direction of travel.
     a = math.radians(end)
@@ -307,7 +301,7 @@ def arrow_layer(size, s, geometry, colour, dark):
         o = g["arrow_outline"]
         layer.polygon([(tip[0] + tx * o * 1.6, tip[1] + ty * o * 1.6),
                        (left[0] + nx * o - tx * o, left[1] + ny * o - ty * o),
-                       (right[0] - nx * o - tx * o, right[1] - ny * o - ty * o)], dark)
+                       (right[0] - nx * o - tx * o, right[1] - ny * o - ty * o)], edge)
     layer.polygon([tip, left, right], colour)
     return layer
 
@@ -321,7 +315,7 @@ ICON_PALETTE = {
     "second": (226, 22, 22, 255),
 }
 ARROW_GREEN = (30, 160, 50, 255)
-ARROW_DARK = (14, 104, 32, 255)
+ARROW_EDGE = (14, 104, 32, 255)
 
 
 def icon_geometry(size):
@@ -379,7 +373,7 @@ def small_clock():
 def program_icon_image(size):
     s = 16
     g = icon_geometry(size)
-    arrow = arrow_layer(size, s, g, ARROW_GREEN, ARROW_DARK).reduce(size, size)
+    arrow = arrow_layer(size, s, g, ARROW_GREEN, ARROW_EDGE).reduce(size, size)
     if size == 16:
         # Too small for a whole head: the ring covers its inner half, which leaves a clear barb.
         return stack(arrow, small_clock())
@@ -504,7 +498,7 @@ def program_icon():
     for bits in (4, 8, 32):
         for size in (16, 24, 32, 48):
             entries.append((size, size, 16 if bits == 4 else 0, bits, dib_entry(images[size], bits)))
-    return ico_bytes(entries), images
+    return ico_bytes(entries)
 
 
 def update_icon_image(size):
@@ -541,11 +535,9 @@ def update_icon():
     png = io.BytesIO()
     big.save(png, format="PNG", optimize=True)
     entries.append((256, 256, 0, 32, png.getvalue()))
-    images = {256: big}
     for size in (48, 32, 24, 16):
-        images[size] = update_icon_image(size)
-        entries.append((size, size, 0, 32, dib_entry(images[size], 32)))
-    return ico_bytes(entries), images
+        entries.append((size, size, 0, 32, dib_entry(update_icon_image(size), 32)))
+    return ico_bytes(entries)
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -709,12 +701,10 @@ def main():
     for kind in ("minimise", "settings", "close"):
         for state in ("normal", "hover", "pressed"):
             save_bmp(title_button(kind, state), f"{kind}_{state}.bmp")
-    data, _ = program_icon()
     with open(os.path.join(OUT, "program.ico"), "wb") as f:
-        f.write(data)
-    data, _ = update_icon()
+        f.write(program_icon())
     with open(os.path.join(OUT, "update.ico"), "wb") as f:
-        f.write(data)
+        f.write(update_icon())
     save_bmp(balloon_strip(), "balloon_icons.bmp")
 
 
