@@ -1,0 +1,65 @@
+#pragma once
+// The system services of the program on Windows. Texts are code page 936 bytes; every call goes to the
+// wide Windows functions with explicit conversions, so names, values and files come out as the ANSI
+// functions store them on a Chinese system.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "runtime/datetime.h"
+#include "runtime/system.h"
+#include "runtime/text.h"
+
+namespace rt {
+
+class Win32System : public System {
+public:
+    // Takes the program file's path once, as the system reports it at start.
+    Win32System();
+
+    // GetLocalTime in whole seconds; GetTickCount.
+    DateTime CurrentDateTime() override;
+    uint32_t TickCount() override;
+    // SystemTimeToTzSpecificLocalTime with the current zone, so the offset in force at that instant
+    // (daylight saving included); an instant the system cannot convert (before 1601, or a result past
+    // 9999) gets the zone's standard offset.
+    DateTime GmtToLocal(DateTime gmt) override;
+    // SetLocalTime with the time rounded to the second and 0 milliseconds, after enabling the right to
+    // change the system time where the account holds it.
+    bool SetSystemClock(DateTime local) override;
+
+    Text ProgramDirectory() override;
+    Text ProgramFileName() override;
+
+    Bytes ReadWholeFile(std::string_view path) override;
+    bool WriteWholeFile(std::string_view path, std::initializer_list<std::string_view> blocks) override;
+
+    // HKEY_LOCAL_MACHINE in the program's default view: a 32-bit program on 64-bit Windows sees the
+    // 32-bit view of Software, which is also where the system looks for the log-on entry.
+    bool RegistryItemExists(std::string_view path) override;
+    Text ReadRegistryText(std::string_view path) override;
+    bool WriteRegistryValue(std::string_view path, const RegistryValue& value) override;
+    bool DeleteRegistryItem(std::string_view path) override;
+
+    // An RCDATA resource of the program file.
+    Bytes ResourceBytes(int id) override;
+
+    // A request object over WinHTTP; nullptr when no WinHTTP session can be opened.
+    std::unique_ptr<TimeRequest> CreateTimeRequest() override;
+    // WinINet: one HTTP/1.0 GET over a direct connection with the cache bypassed.
+    Bytes HttpGet(std::string_view address) override;
+    // ShellExecute "open" for absolute http:// and https:// addresses only.
+    void OpenWebAddress(std::string_view address) override;
+
+private:
+    Text programDirectory_;
+    Text programFileName_;
+};
+
+// Texts at the wide system calls: a text ends at its first zero byte there.
+std::wstring ToWide(std::string_view text);
+Text FromWide(std::wstring_view text);
+
+}  // namespace rt

@@ -1,0 +1,445 @@
+// The Win32 system services against the real system (under wine in the cross build): the registry,
+// files, the program file, the clock and time zone, and HTTP against a small server on 127.0.0.1.
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime/datetime.h"
+#include "runtime/system_win32.h"
+
+namespace {
+
+using rt::Win32System;
+
+const char kTestKey[] = "SOFTWARE\\OrvaneSystemTest";
+const wchar_t kTestKeyWide[] = L"SOFTWARE\\OrvaneSystemTest";
+
+bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
+rt::DateTime Date(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+    rt::DateTime value = rt::kEmptyDate;
+    EXPECT_TRUE(rt::MakeDateTime({year, month, day, hour, minute, second}, &value));
+    return value;
+}
+
+// The raw type and bytes of a value, through the wide function.
+bool RawValue(const std::wstring& key, const std::wstring& name, DWORD* type, std::string* data) {
+    HKEY h;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
+    DWORD size = 0;
+    bool ok = RegQueryValueExW(h, name.c_str(), nullptr, type, nullptr, &size) == ERROR_SUCCESS;
+    if (ok) {
+        data->assign(size, '\0');
+        ok = RegQueryValueExW(h, name.c_str(), nullptr, type, reinterpret_cast<BYTE*>(data->data()), &size) ==
+             ERROR_SUCCESS;
+    }
+    RegCloseKey(h);
+    return ok;
+}
+
+void PutRaw(const std::wstring& name, DWORD type, const void* data, DWORD size) {
+    HKEY h;
+    ASSERT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, kTestKeyWide, &h), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(h, name.c_str(), 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
+    RegCloseKey(h);
+}
+
+std::string Utf16Bytes(const std::wstring& text) {
+    return std::string(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * sizeof(wchar_t));
+}
+
+class Win32Registry : public ::testing::Test {
+protected:
+    void SetUp() override { RegDeleteTreeW(HKEY_LOCAL_MACHINE, kTestKeyWide); }
+    void TearDown() override { RegDeleteTreeW(HKEY_LOCAL_MACHINE, kTestKeyWide); }
+    Win32System sys;
+};
+
+TEST_F(Win32Registry, TextsAndDwordsAreStoredAsTheAnsiFunctionsStoreThem) {
+    // The value name's 乗 ends in the byte of a backslash: the split must not cut there.
+    std::string path = std::string(kTestKey) + "\\新键\\深\\乗值";
+    ASSERT_TRUE(sys.WriteRegistryValue(path, rt::RegistryValue::OfText("\"C:\\程序\\orvane.exe\"")));
+    DWORD type = 0;
+    std::string data;
+    ASSERT_TRUE(RawValue(std::wstring(kTestKeyWide) + L"\\新键\\深", L"乗值", &type, &data));
+    EXPECT_EQ(type, DWORD(REG_SZ));
+    EXPECT_EQ(data, Utf16Bytes(L"\"C:\\程序\\orvane.exe\""));  // the units and the terminating zero
+    EXPECT_TRUE(sys.RegistryItemExists(path));
+    EXPECT_EQ(sys.ReadRegistryText(path), "\"C:\\程序\\orvane.exe\"");
+
+    std::string dword = std::string(kTestKey) + "\\zdtc";
+    ASSERT_TRUE(sys.WriteRegistryValue(dword, rt::RegistryValue::OfDword(1)));
+    ASSERT_TRUE(RawValue(kTestKeyWide, L"zdtc", &type, &data));
+    EXPECT_EQ(type, DWORD(REG_DWORD));
+    EXPECT_EQ(data, std::string("\x01\x00\x00\x00", 4));
+    EXPECT_TRUE(sys.RegistryItemExists(dword));
+    EXPECT_EQ(sys.ReadRegistryText(dword), "");  // no string
+
+    // Writing again replaces; the empty text is a value of its own.
+    ASSERT_TRUE(sys.WriteRegistryValue(dword, rt::RegistryValue::OfText("")));
+    ASSERT_TRUE(RawValue(kTestKeyWide, L"zdtc", &type, &data));
+    EXPECT_EQ(type, DWORD(REG_SZ));
+    EXPECT_EQ(data, std::string(2, '\0'));
+}
+
+TEST_F(Win32Registry, ValuesOfAnyTypeAndShapeAreReadSafely) {
+    std::wstring noZero = L"60";
+    PutRaw(L"nozero", REG_SZ, noZero.data(), DWORD(noZero.size() * 2));
+    PutRaw(L"odd", REG_SZ, "\x41\x00\x42", 3);
+    PutRaw(L"binary", REG_BINARY, "\x01\x02", 2);
+    PutRaw(L"empty", REG_SZ, "", 0);
+    std::wstring expand = L"%SystemRoot%\\x";
+    PutRaw(L"expand", REG_EXPAND_SZ, expand.c_str(), DWORD((expand.size() + 1) * 2));
+    std::wstring inner = std::wstring(L"a\0b", 3);
+    PutRaw(L"inner", REG_SZ, inner.c_str(), DWORD((inner.size() + 1) * 2));
+    std::wstring large(100000, L'数');
+    PutRaw(L"large", REG_SZ, large.c_str(), DWORD((large.size() + 1) * 2));
+
+    std::string key = std::string(kTestKey) + "\\";
+    EXPECT_EQ(sys.ReadRegistryText(key + "nozero"), "60");
+    EXPECT_EQ(sys.ReadRegistryText(key + "odd"), "A");
+    EXPECT_EQ(sys.ReadRegistryText(key + "binary"), "");
+    EXPECT_TRUE(sys.RegistryItemExists(key + "binary"));
+    EXPECT_EQ(sys.ReadRegistryText(key + "empty"), "");
+    EXPECT_TRUE(sys.RegistryItemExists(key + "empty"));
+    EXPECT_EQ(sys.ReadRegistryText(key + "inner"), "a");
+
+    wchar_t root[MAX_PATH];
+    ASSERT_GT(GetEnvironmentVariableW(L"SystemRoot", root, MAX_PATH), 0u);
+    EXPECT_EQ(sys.ReadRegistryText(key + "expand"), rt::FromWide(root) + "\\x");
+
+    std::string big = sys.ReadRegistryText(key + "large");
+    ASSERT_EQ(big.size(), 200000u);
+    EXPECT_EQ(big.substr(0, 4), "数数");
+
+    EXPECT_FALSE(sys.RegistryItemExists(key + "missing"));
+    EXPECT_EQ(sys.ReadRegistryText(key + "missing"), "");
+    EXPECT_FALSE(sys.RegistryItemExists(std::string(kTestKey) + "\\nokey\\value"));
+}
+
+TEST_F(Win32Registry, DeleteRemovesTheValueElseTheKeyOfTheWholePath) {
+    std::string key = std::string(kTestKey) + "\\kmvt";
+    ASSERT_TRUE(sys.WriteRegistryValue(key + "\\qdxz", rt::RegistryValue::OfText("60")));
+    EXPECT_TRUE(sys.DeleteRegistryItem(key + "\\qdxz"));
+    EXPECT_FALSE(sys.RegistryItemExists(key + "\\qdxz"));
+    EXPECT_FALSE(sys.DeleteRegistryItem(key + "\\qdxz"));  // nothing left to delete
+
+    // The key stays when its last value is gone; a path that names a key deletes that key.
+    HKEY h;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, (std::wstring(kTestKeyWide) + L"\\kmvt").c_str(), 0, KEY_READ, &h),
+              ERROR_SUCCESS);
+    RegCloseKey(h);
+    EXPECT_TRUE(sys.DeleteRegistryItem(key));
+    EXPECT_NE(RegOpenKeyExW(HKEY_LOCAL_MACHINE, (std::wstring(kTestKeyWide) + L"\\kmvt").c_str(), 0, KEY_READ, &h),
+              ERROR_SUCCESS);
+}
+
+class Win32Files : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        folder_ = std::wstring(temp) + L"orvane测试" + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(folder_.c_str(), nullptr);
+        folder = rt::FromWide(folder_);
+    }
+    void TearDown() override {
+        for (const wchar_t* name : {L"\\fwq.ini", L"\\大.bin", L"\\locked.ini"}) {
+            DeleteFileW((folder_ + name).c_str());
+        }
+        RemoveDirectoryW(folder_.c_str());
+    }
+    std::wstring folder_;
+    std::string folder;
+    Win32System sys;
+};
+
+TEST_F(Win32Files, WriteCreatesOrEmptiesAndReadGivesTheWholeFile) {
+    std::string path = folder + "\\fwq.ini";
+    EXPECT_EQ(sys.ReadWholeFile(path), "");
+    ASSERT_TRUE(sys.WriteWholeFile(path, {"http://www.", "百度.com"}));
+    EXPECT_EQ(sys.ReadWholeFile(path), "http://www.百度.com");
+    ASSERT_TRUE(sys.WriteWholeFile(path, {"ab"}));
+    EXPECT_EQ(sys.ReadWholeFile(path), "ab");
+    ASSERT_TRUE(sys.WriteWholeFile(path, {""}));
+    EXPECT_EQ(sys.ReadWholeFile(path), "");
+    WIN32_FILE_ATTRIBUTE_DATA attributes;
+    ASSERT_TRUE(GetFileAttributesExW((folder_ + L"\\fwq.ini").c_str(), GetFileExInfoStandard, &attributes));
+    EXPECT_EQ(attributes.nFileSizeLow, 0u);
+
+    // Zero bytes inside a block are written; a large file is read to its end.
+    std::string large(5 * 1024 * 1024 + 7, 'x');
+    large[12345] = '\0';
+    std::string bigPath = folder + "\\大.bin";
+    ASSERT_TRUE(sys.WriteWholeFile(bigPath, {large, "end"}));
+    EXPECT_EQ(sys.ReadWholeFile(bigPath), large + "end");
+}
+
+TEST_F(Win32Files, WritesThatCannotHappenFailAndLeaveTheFile) {
+    EXPECT_FALSE(sys.WriteWholeFile("", {"x"}));
+    EXPECT_FALSE(sys.WriteWholeFile(folder + "\\missing\\fwq.ini", {"x"}));
+    std::string path = folder + "\\locked.ini";
+    ASSERT_TRUE(sys.WriteWholeFile(path, {"old"}));
+    HANDLE other = CreateFileW((folder_ + L"\\locked.ini").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(sys.WriteWholeFile(path, {"new"}));
+    CloseHandle(other);
+    EXPECT_EQ(sys.ReadWholeFile(path), "old");
+}
+
+TEST(Win32Program, DirectoryAndFileNameJoinToTheModulePath) {
+    Win32System sys;
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    EXPECT_EQ(sys.ProgramDirectory() + "\\" + sys.ProgramFileName(), rt::FromWide(path));
+    EXPECT_EQ(sys.ProgramDirectory().back() == '\\', false);
+    EXPECT_EQ(sys.ProgramFileName().find('\\'), std::string::npos);
+}
+
+// The zone conversion in the zones the tests are run in (TZ under wine): China Standard Time, a central
+// European zone with daylight saving, and UTC. Other zones are not checked.
+TEST(Win32Time, GmtToLocalUsesTheOffsetInForceAtThatInstant) {
+    TIME_ZONE_INFORMATION zone;
+    GetTimeZoneInformation(&zone);
+    bool daylightSaving = zone.DaylightDate.wMonth != 0 && zone.DaylightBias != 0;
+    int summerHours, winterHours;
+    if (zone.Bias == -480 && !daylightSaving) {
+        summerHours = winterHours = 8;
+    } else if (zone.Bias == -60 && daylightSaving && zone.DaylightBias == -60 && zone.DaylightDate.wMonth == 3) {
+        summerHours = 2;
+        winterHours = 1;
+    } else if (zone.Bias == 0 && !daylightSaving) {
+        summerHours = winterHours = 0;
+    } else {
+        GTEST_SKIP() << "no expectations for this time zone";
+    }
+    Win32System sys;
+    EXPECT_EQ(sys.GmtToLocal(Date(2011, 7, 6, 8, 49, 37)), Date(2011, 7, 6, 8 + summerHours, 49, 37));
+    EXPECT_EQ(sys.GmtToLocal(Date(2011, 11, 6, 8, 49, 37)), Date(2011, 11, 6, 8 + winterHours, 49, 37));
+    EXPECT_EQ(sys.GmtToLocal(Date(2011, 12, 31, 20, 0, 0)),
+              rt::AddToDateTime(Date(2011, 12, 31, 20), rt::DateUnit::Hour, winterHours));
+    // The empty date cannot be converted by the system: the standard offset, added with the calendar.
+    EXPECT_EQ(sys.GmtToLocal(rt::kEmptyDate), rt::AddToDateTime(rt::kEmptyDate, rt::DateUnit::Hour, winterHours));
+}
+
+TEST(Win32Time, CurrentDateTimeIsTheLocalTimeInWholeSeconds) {
+    Win32System sys;
+    SYSTEMTIME before;
+    GetLocalTime(&before);
+    rt::DateTime now = sys.CurrentDateTime();
+    rt::CalendarFields f = rt::SplitDateTime(now);
+    rt::DateTime whole = rt::kEmptyDate;
+    ASSERT_TRUE(rt::MakeDateTime(f, &whole));
+    EXPECT_EQ(now, whole);
+    rt::DateTime expected = Date(before.wYear, before.wMonth, before.wDay, before.wHour, before.wMinute,
+                                 before.wSecond);
+    EXPECT_LE(now - expected, 1.0 / 86400 + 1e-9);
+    EXPECT_GE(now, expected);
+}
+
+// Under wine SetLocalTime accepts a time within half a second of the clock and refuses the rest; on
+// Windows it would really change the clock, so only the harmless cases run there.
+TEST(Win32Time, SetSystemClockReportsWhetherTheSystemAcceptedTheTime) {
+    Win32System sys;
+    EXPECT_FALSE(sys.SetSystemClock(rt::kEmptyDate));  // before 1601
+    if (!UnderWine()) GTEST_SKIP() << "changes the clock outside wine";
+
+    // Wait for the start of a second, so that the whole second lies close to the clock.
+    SYSTEMTIME now;
+    for (int i = 0; i < 2000; ++i) {
+        GetLocalTime(&now);
+        if (now.wMilliseconds >= 50 && now.wMilliseconds < 250) break;
+        Sleep(1);
+    }
+    rt::DateTime current = Date(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
+    // 0.4 s later rounds back to the same second.
+    EXPECT_TRUE(sys.SetSystemClock(current + 0.4 / 86400));
+    EXPECT_FALSE(sys.SetSystemClock(rt::AddToDateTime(current, rt::DateUnit::Hour, 3)));
+}
+
+// A few Winsock functions, loaded at run time so that the test needs no library of its own.
+struct Winsock {
+    HMODULE dll = LoadLibraryW(L"ws2_32.dll");
+    template <typename F>
+    F Get(const char* name) {
+        return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(dll, name)));
+    }
+    decltype(&::WSAStartup) startup = Get<decltype(&::WSAStartup)>("WSAStartup");
+    decltype(&::socket) socket = Get<decltype(&::socket)>("socket");
+    decltype(&::bind) bind = Get<decltype(&::bind)>("bind");
+    decltype(&::listen) listen = Get<decltype(&::listen)>("listen");
+    decltype(&::accept) accept = Get<decltype(&::accept)>("accept");
+    decltype(&::recv) recv = Get<decltype(&::recv)>("recv");
+    decltype(&::send) send = Get<decltype(&::send)>("send");
+    decltype(&::closesocket) close = Get<decltype(&::closesocket)>("closesocket");
+    decltype(&::getsockname) getsockname = Get<decltype(&::getsockname)>("getsockname");
+    decltype(&::setsockopt) setsockopt = Get<decltype(&::setsockopt)>("setsockopt");
+    decltype(&::shutdown) shutdown = Get<decltype(&::shutdown)>("shutdown");
+    Winsock() {
+        WSADATA data;
+        startup(MAKEWORD(2, 2), &data);
+    }
+};
+
+Winsock& Sockets() {
+    static Winsock winsock;
+    return winsock;
+}
+
+// An HTTP server on 127.0.0.1 that answers each connection with the next scripted answer and records
+// each request's head (up to the empty line). Bounded: every receive times out after five seconds.
+class TinyServer {
+public:
+    explicit TinyServer(std::vector<std::string> answers) : answers_(std::move(answers)) {
+        Winsock& ws = Sockets();
+        listener_ = ws.socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.S_un.S_un_b = {127, 0, 0, 1};
+        ws.bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ws.listen(listener_, 4);
+        int length = sizeof address;
+        ws.getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ((address.sin_port & 0xFF) << 8) | (address.sin_port >> 8);  // network byte order
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~TinyServer() { Finish(); }
+
+    // Stops the server (a pending accept ends when the listener closes) and gives the requests.
+    std::vector<std::string> Finish() {
+        if (thread_.joinable()) {
+            Sockets().close(listener_);
+            thread_.join();
+        }
+        return requests_;
+    }
+
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+
+    int port = 0;
+
+private:
+    void Serve() {
+        Winsock& ws = Sockets();
+        for (const std::string& answer : answers_) {
+            SOCKET client = ws.accept(listener_, nullptr, nullptr);
+            if (client == INVALID_SOCKET) return;
+            DWORD timeout = 5000;
+            ws.setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
+            std::string request;
+            char buffer[4096];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                int got = ws.recv(client, buffer, sizeof buffer, 0);
+                if (got <= 0) break;
+                request.append(buffer, got);
+            }
+            requests_.push_back(request);
+            ws.send(client, answer.data(), int(answer.size()), 0);
+            ws.shutdown(client, SD_SEND);
+            while (ws.recv(client, buffer, sizeof buffer, 0) > 0) {
+            }
+            ws.close(client);
+        }
+    }
+
+    std::vector<std::string> answers_;
+    std::vector<std::string> requests_;
+    SOCKET listener_;
+    std::thread thread_;
+};
+
+// A port on which nothing listens any more.
+int ClosedPort() {
+    TinyServer server({});
+    return server.port;
+}
+
+std::string DateHeader(const std::string& date) { return "Date: " + date + "\r\n"; }
+
+// One time query's calls on the request object, as the program makes them.
+rt::Text AskDate(Win32System& sys, const std::string& address) {
+    std::unique_ptr<rt::TimeRequest> request = sys.CreateTimeRequest();
+    if (!request) return "no request object";
+    request->SetTimeouts(5000, 5000, 10000, 5000);
+    request->SetOption(6, 0);
+    request->Open("HEAD", address, false);
+    request->Send();
+    return request->GetResponseHeader("Date");
+}
+
+TEST(Win32Http, TheTimeRequestIsOneHeadWithoutBodyOrHeadersOfOurOwn) {
+    std::string answer = "HTTP/1.1 404 Not Found\r\n" + DateHeader("Sun, 06 Nov 2011 08:49:37 GMT") +
+                         "Content-Length: 0\r\nConnection: close\r\n\r\n";
+    TinyServer server({answer});
+    Win32System sys;
+    std::string header = AskDate(sys, server.Url("/123.123"));
+    std::vector<std::string> requests = server.Finish();
+    EXPECT_EQ(header, "Sun, 06 Nov 2011 08:49:37 GMT");  // the status is not examined
+    ASSERT_EQ(requests.size(), 1u);
+    const std::string& request = requests[0];
+    EXPECT_EQ(request.substr(0, request.find("\r\n")), "HEAD /123.123 HTTP/1.1");
+    EXPECT_EQ(request.size(), request.find("\r\n\r\n") + 4);  // no body
+    // Only what the client adds by itself: host, user agent, connection handling.
+    for (const char* ours : {"Content-Type", "Accept:", "Referer", "Cookie", "Range"}) {
+        EXPECT_EQ(request.find(ours), std::string::npos) << ours << " in\n" << request;
+    }
+}
+
+TEST(Win32Http, RedirectsAreNotFollowedAndTheirOwnDateServes) {
+    std::string redirect = "HTTP/1.1 302 Found\r\n" + DateHeader("Mon, 07 Nov 2011 01:02:03 GMT") +
+                           "Location: /elsewhere\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    std::string target = "HTTP/1.1 200 OK\r\n" + DateHeader("Tue, 08 Nov 2011 01:02:03 GMT") +
+                         "Content-Length: 0\r\nConnection: close\r\n\r\n";
+    TinyServer server({redirect, target});
+    Win32System sys;
+    EXPECT_EQ(AskDate(sys, server.Url("/123.123")), "Mon, 07 Nov 2011 01:02:03 GMT");
+    EXPECT_EQ(server.Finish().size(), 1u);
+}
+
+TEST(Win32Http, FailuresGiveAnEmptyHeader) {
+    Win32System sys;
+    {
+        TinyServer server({"HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"});
+        EXPECT_EQ(AskDate(sys, server.Url("/123.123")), "");  // no Date header
+    }
+    {
+        TinyServer server({"\x01\x02garbage\r\n\r\n"});
+        EXPECT_EQ(AskDate(sys, server.Url("/123.123")), "");
+    }
+    EXPECT_EQ(AskDate(sys, "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/123.123"), "");
+    for (const char* address : {"/123.123", "", "ftp://127.0.0.1/123.123", "http:///123.123", "not a url"}) {
+        EXPECT_EQ(AskDate(sys, address), "") << address;
+    }
+}
+
+TEST(Win32Http, HttpGetIsOneHttp10GetAndGivesTheBodyAsFarAsItWasRead) {
+    std::string page = std::string("##校验A##") + std::string(100000, 'p');
+    std::string whole = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(page.size()) +
+                        "\r\nConnection: close\r\n\r\n" + page;
+    std::string cut = "HTTP/1.1 404 Not Found\r\nContent-Length: 1000\r\nConnection: close\r\n\r\nshort";
+    Win32System sys;
+    TinyServer server({whole, cut});
+    EXPECT_EQ(sys.HttpGet(server.Url("/ver/zdjs.txt")), page);
+    EXPECT_EQ(sys.HttpGet(server.Url("/cut")), "short");
+    std::vector<std::string> requests = server.Finish();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].substr(0, requests[0].find("\r\n")), "GET /ver/zdjs.txt HTTP/1.0");
+    EXPECT_NE(requests[0].find("User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n"),
+              std::string::npos)
+        << requests[0];
+
+    EXPECT_EQ(sys.HttpGet("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/"), "");
+    EXPECT_EQ(sys.HttpGet(""), "");
+}
+
+}  // namespace
