@@ -70,7 +70,8 @@ HBITMAP LoadPictureBitmap(int id) {
 
 bool DrawPictureBitmap(HDC dst, int x, int y, int width, int height, HBITMAP bitmap) {
     BITMAP info = {};
-    if (!dst || !bitmap || width <= 0 || height <= 0 || !GetObjectW(bitmap, sizeof(info), &info)) return false;
+    if (!dst || !bitmap || width <= 0 || height <= 0 || !GetObjectW(bitmap, sizeof(info), &info))
+        return false;
     MemoryDc source(CreateCompatibleDC(dst));
     if (!source) return false;
     Selected selected(source.get(), bitmap);
@@ -99,7 +100,8 @@ namespace {
 // An icon from one image of an icon file, at width x height (the system scales when they differ from
 // the image's own size). CreateIconFromResourceEx reads both DIB images and PNG-compressed ones.
 HICON IconFromImage(std::string_view bytes, const ui::IconImageRef& image, int width, int height) {
-    if (image.size == 0 || image.offset > bytes.size() || image.size > bytes.size() - image.offset) return nullptr;
+    if (image.size == 0 || image.offset > bytes.size() || image.size > bytes.size() - image.offset)
+        return nullptr;
     // The system call takes a writable pointer; hand it a copy of the image rather than cast const away.
     std::vector<BYTE> data(bytes.begin() + image.offset, bytes.begin() + image.offset + image.size);
     return CreateIconFromResourceEx(data.data(), DWORD(data.size()), TRUE, 0x00030000, width, height,
@@ -114,7 +116,9 @@ HICON IconFromIconFile(std::string_view bytes, int size) {
     // Rank: the exact width first (more colours better), then the smallest larger width, then the
     // largest smaller one.
     auto better = [size](const ui::IconImageRef& a, const ui::IconImageRef& b) {
-        auto rank = [size](const ui::IconImageRef& i) { return i.width == size ? 0 : i.width > size ? 1 : 2; };
+        auto rank = [size](const ui::IconImageRef& i) {
+            return i.width == size ? 0 : i.width > size ? 1 : 2;
+        };
         if (rank(a) != rank(b)) return rank(a) < rank(b);
         if (a.width != b.width) return rank(a) == 1 ? a.width < b.width : a.width > b.width;
         return a.bitCount > b.bitCount;

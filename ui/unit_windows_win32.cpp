@@ -114,7 +114,8 @@ protected:
 
     HFONT Font() const { return font_ ? font_ : HFONT(GetStockObject(DEFAULT_GUI_FONT)); }
     COLORREF TextColour() const {
-        return IsWindowEnabled(window_) ? ColourOr(desc_.textColour, COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT);
+        return IsWindowEnabled(window_) ? ColourOr(desc_.textColour, COLOR_WINDOWTEXT)
+                                        : GetSysColor(COLOR_GRAYTEXT);
     }
     void DrawUnitText(HDC dc, RECT rect) {
         std::wstring text = WindowText(window_);
@@ -141,7 +142,8 @@ private:
             Selected selected(buffer.get(), image.get());
             Paint(buffer.get(), client);
             BitBlt(screen, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-                   ps.rcPaint.bottom - ps.rcPaint.top, buffer.get(), ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
+                   ps.rcPaint.bottom - ps.rcPaint.top, buffer.get(), ps.rcPaint.left, ps.rcPaint.top,
+                   SRCCOPY);
         } else {
             Paint(screen, client);
         }
@@ -327,13 +329,15 @@ private:
 // their parent is passed on to the group box's own parent.
 class GroupBox final : public UnitWindow {
 public:
-    GroupBox(HWND window, const CREATESTRUCTW&, const UnitCreateArgs& args) : UnitWindow(window, args, true) {}
+    GroupBox(HWND window, const CREATESTRUCTW&, const UnitCreateArgs& args)
+        : UnitWindow(window, args, true) {}
 
     LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam) override {
         switch (message) {
             case WM_CREATE:
                 // Painting the box must never draw over its children.
-                SetWindowLongPtrW(window_, GWL_STYLE, GetWindowLongPtrW(window_, GWL_STYLE) | WS_CLIPCHILDREN);
+                SetWindowLongPtrW(window_, GWL_STYLE,
+                                  GetWindowLongPtrW(window_, GWL_STYLE) | WS_CLIPCHILDREN);
                 return 0;
             case WM_COMMAND:
             case WM_NOTIFY:
@@ -440,8 +444,8 @@ public:
         BITMAP info = {};
         if (background_ && GetObjectW(background_, sizeof(info), &info)) {
             RECT place = FitPictureInBox(info.bmWidth, info.bmHeight, width_, height_);
-            DrawPictureBitmap(dc_.get(), place.left, place.top, place.right - place.left, place.bottom - place.top,
-                              background_);
+            DrawPictureBitmap(dc_.get(), place.left, place.top, place.right - place.left,
+                              place.bottom - place.top, background_);
         }
         Changed();
     }
@@ -529,8 +533,8 @@ void RegisterUnitClasses(HINSTANCE instance) {
         WNDPROC proc;
     };
     const Class classes[] = {
-        {kLabelClass, UnitProc<Label>},     {kTransLabelClass, UnitProc<TransLabel>},
-        {kPicBoxClass, UnitProc<PicBox>},   {kPicBtnClass, UnitProc<PicBtn>},
+        {kLabelClass, UnitProc<Label>},         {kTransLabelClass, UnitProc<TransLabel>},
+        {kPicBoxClass, UnitProc<PicBox>},       {kPicBtnClass, UnitProc<PicBtn>},
         {kDrawPanelClass, UnitProc<DrawPanel>}, {kGroupBoxClass, UnitProc<GroupBox>},
     };
     for (const Class& c : classes) {
