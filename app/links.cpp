@@ -2,16 +2,10 @@
 
 namespace app {
 
-void OnLeaveMessageMenu(Program& program) {
-    program.sys.OpenWebAddress(messagePageAddress);
-}
+void OnLeaveMessageMenu(Program& program) { program.sys.OpenWebAddress(messagePageAddress); }
 
-void OnContactMenu(Program& program) {
-    program.sys.OpenWebAddress(contactLinkAddress);
-}
+void OnContactMenu(Program& program) { program.sys.OpenWebAddress(contactLinkAddress); }
 
-void OnMoreSoftwareMenu(Program& program) {
-    program.sys.OpenWebAddress(moreSoftwareAddress);
-}
+void OnMoreSoftwareMenu(Program& program) { program.sys.OpenWebAddress(moreSoftwareAddress); }
 
 }  // namespace app

@@ -11,22 +11,17 @@ namespace {
 
 // All unit changes are made before the box opens: its own message loop keeps the ticks running.
 void ShowSettingsFailure(Program& program) {
-    program.ui.ShowMessageBox("设置失败，可能被杀毒软件或病毒禁用了注册表，！！！", ui::kMbIconInformation, "提示！");
+    program.ui.ShowMessageBox("设置失败，可能被杀毒软件或病毒禁用了注册表，！！！", ui::kMbIconInformation,
+                              "提示！");
 }
 
-bool IsChecked(Program& program, mainwin::Index box) {
-    return program.ui.GetChecked(mainwin::U(box));
-}
+bool IsChecked(Program& program, mainwin::Index box) { return program.ui.GetChecked(mainwin::U(box)); }
 
 // After a failed store nothing was stored, so the box goes back to unchecked. (After a failed delete
 // the box stays unchecked although the value stays: the next start shows it checked again.)
-void Uncheck(Program& program, mainwin::Index box) {
-    program.ui.SetChecked(mainwin::U(box), false);
-}
+void Uncheck(Program& program, mainwin::Index box) { program.ui.SetChecked(mainwin::U(box), false); }
 
-void FocusGetTimeButton(Program& program) {
-    program.ui.SetFocus(mainwin::U(mainwin::图形按钮_获取时间));
-}
+void FocusGetTimeButton(Program& program) { program.ui.SetFocus(mainwin::U(mainwin::图形按钮_获取时间)); }
 
 }  // namespace
 
@@ -87,8 +82,6 @@ void OnStartAtLogonCheckClick(Program& program) {
     FocusGetTimeButton(program);
 }
 
-void OnTryNextServerCheckClick(Program& program) {
-    FocusGetTimeButton(program);
-}
+void OnTryNextServerCheckClick(Program& program) { FocusGetTimeButton(program); }
 
 }  // namespace app

@@ -14,7 +14,8 @@ inline constexpr char kAutoExitValuePath[] = "SYSTEM\\kmvt\\zdtc";
 // The bare full path of the copy of the program that registered the start at log-on.
 inline constexpr char kStartPathValuePath[] = "SYSTEM\\kmvt\\启动路径";
 // The log-on entry: the full path in double quotation marks; the system starts it at every log-on.
-inline constexpr char kLogonEntryPath[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run\\Network 自动校时";
+inline constexpr char kLogonEntryPath[] =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Run\\Network 自动校时";
 
 // The program's folder, "\" and its file name.
 inline rt::Text ProgramFullPath(rt::System& sys) {

@@ -23,8 +23,8 @@ void RestoreServerText(Program& program) {
 void RestoreStartAtLogon(Program& program) {
     bool registeredHere = false;
     if (program.sys.RegistryItemExists(kStartPathValuePath)) {
-        registeredHere =
-            rt::CompareText(program.sys.ReadRegistryText(kStartPathValuePath), ProgramFullPath(program.sys)) == 0;
+        registeredHere = rt::CompareText(program.sys.ReadRegistryText(kStartPathValuePath),
+                                         ProgramFullPath(program.sys)) == 0;
     }
     program.ui.SetChecked(mainwin::U(mainwin::选择框_开机后自动启动), registeredHere);
 }
@@ -42,7 +42,8 @@ void RestoreAutoCalibrate(Program& program) {
 }
 
 void RestoreAutoExit(Program& program) {
-    program.ui.SetChecked(mainwin::U(mainwin::选择框_自动退出), program.sys.RegistryItemExists(kAutoExitValuePath));
+    program.ui.SetChecked(mainwin::U(mainwin::选择框_自动退出),
+                          program.sys.RegistryItemExists(kAutoExitValuePath));
 }
 
 }  // namespace

@@ -24,23 +24,15 @@ void RestoreFromTray(Program& program) {
     program.v.hiddenToTray = false;
 }
 
-void PopUpMenu(Program& program) {
-    program.ui.PopUpTrayMenu(ui::WindowId::Main, mainwin::右键);
-}
+void PopUpMenu(Program& program) { program.ui.PopUpTrayMenu(ui::WindowId::Main, mainwin::右键); }
 
 }  // namespace
 
-void OnMinimizeButtonClick(Program& program) {
-    HideToTray(program);
-}
+void OnMinimizeButtonClick(Program& program) { HideToTray(program); }
 
-void OnSettingsButtonClick(Program& program) {
-    PopUpMenu(program);
-}
+void OnSettingsButtonClick(Program& program) { PopUpMenu(program); }
 
-void OnCloseButtonClick(Program& program) {
-    program.ui.CloseProgramWindow(ui::WindowId::Main);
-}
+void OnCloseButtonClick(Program& program) { program.ui.CloseProgramWindow(ui::WindowId::Main); }
 
 // The title is a transparent label, which does not move the window by itself: the press is handed to
 // the system as a press on a caption bar, whose move loop follows the mouse until the button is released.
@@ -48,9 +40,7 @@ void OnTitleMouseDown(Program& program) {
     program.ui.SendWindowMessage(ui::WindowId::Main, ui::kWmNcLButtonDown, ui::kHtCaption, 0);
 }
 
-void OnExitMenu(Program& program) {
-    program.ui.CloseProgramWindow(ui::WindowId::Main);
-}
+void OnExitMenu(Program& program) { program.ui.CloseProgramWindow(ui::WindowId::Main); }
 
 // The flag records this program's last hide or restore, not the window's actual state.
 void OnTrayEvent(Program& program, int kind) {

@@ -8,7 +8,8 @@ namespace update {
 // The addresses come from a page fetched over plain HTTP: OpenWebAddress opens only absolute http and
 // https addresses, so a page cannot make the shell start a program or open a local file.
 void OnDirectDownloadClick(app::Program& program) {
-    program.sys.OpenWebAddress(TextBetweenMarkers(program.v.updatePageText, "##直接下载A##", "##直接下载Z##"));
+    program.sys.OpenWebAddress(
+        TextBetweenMarkers(program.v.updatePageText, "##直接下载A##", "##直接下载Z##"));
 }
 
 void OnGoToDownloadSiteClick(app::Program& program) {
