@@ -6,10 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "app/program.h"
 #include "resources/main_layout.h"
+#include "resources/picture_ids.h"
 #include "resources/update_layout.h"
 #include "runtime/datetime.h"
 #include "runtime/system_memory.h"
@@ -18,11 +23,22 @@
 
 namespace apptest {
 
-// A valid date-time from its calendar fields.
+// The date-time of the calendar fields; the empty date when they are no valid date-time.
 inline rt::DateTime Date(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
     rt::DateTime value = rt::kEmptyDate;
-    EXPECT_TRUE(rt::MakeDateTime({year, month, day, hour, minute, second}, &value));
+    rt::MakeDateTime({year, month, day, hour, minute, second}, &value);
     return value;
+}
+
+// Version pages are UTF-8 on the wire, while the program's own texts (and narrow literals) are GBK.
+inline std::string Utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
+// One field of a version page: "##" word "A##" value "##" word "Z##".
+inline std::string PageField(std::u8string_view word, std::u8string_view value) {
+    return Utf8(u8"##") + Utf8(word) + "A##" + Utf8(value) + "##" + Utf8(word) + "Z##";
+}
+// The program's own version page naming the version, with more fields after it.
+inline std::string GenuinePage(std::u8string_view version, const std::string& more = "") {
+    return "<div>" + PageField(u8"校验", u8"奥文校时") + PageField(u8"最新版", version) + more + "</div>";
 }
 
 class ProgramFixture {
@@ -32,12 +48,33 @@ public:
     rt::MemorySystem sys{clock, [this](uint64_t ms) { ui.Block(ms); }};
     app::Program program{ui, sys};
 
-    ProgramFixture() { sys.startLocalTime = Date(2012, 9, 29, 13, 5, 7); }
+    ProgramFixture() {
+        sys.startLocalTime = Date(2012, 9, 29, 13, 5, 7);
+        sys.resources[PIC_PROGRAM_ICON] = ProgramIcon();
+    }
+
+    // The program icon as the program has it built in (the repository's file), read once.
+    static const std::string& ProgramIcon() {
+        static const std::string bytes = [] {
+#ifdef ORVANE_SOURCE_DIR
+            std::ifstream in(ORVANE_SOURCE_DIR "/resources/pictures/program.ico", std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+#else
+            return std::string();
+#endif
+        }();
+        return bytes;
+    }
 
     // Registers both windows and loads the main window; true when it was built.
     bool Start() {
         app::RegisterWindows(program);
         return ui.LoadStartWindow(ui::WindowId::Main);
+    }
+
+    // The body that every fetch of the version page gets.
+    void ServePage(std::string body) {
+        sys.web = [body = std::move(body)](const std::string&) { return body; };
     }
 
     // Shorthands for the main window's units.
