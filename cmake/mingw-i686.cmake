@@ -17,3 +17,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # One self-contained executable: no compiler runtime DLL beside it, only the system's own DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+
+# Double arithmetic in SSE2 registers, as on x86-64 and with MSVC: the x87 unit's 80-bit intermediates
+# would round date-time sums differently from the native build. Every 32-bit Windows since 8 needs SSE2.
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
