@@ -111,10 +111,10 @@ public:
     // Left button down: the unit's handler; else on a label, picture box or group box (disabled ones too)
     // a window drag when the window moves freely; else on a unit that can hold the focus, the focus.
     bool MouseDown(Unit unit, int x, int y);
-    bool MouseDownBackground(WindowId window, int x,
-                             int y);  // on the window itself: a drag if it moves freely
+    // Left button down on the window itself: a drag when the window moves freely.
+    bool MouseDownBackground(WindowId window, int x, int y);
     // The tray icon's notification: 0x202, 0x203, 0x205, 0x7B raise the tray event with kinds 1, 2, 3, 3;
-    // other mouse messages raise nothing. False when the window has no tray icon.
+    // other mouse messages raise nothing. False when the window has no tray icon or a message box is open.
     bool TrayMouse(WindowId window, unsigned mouseMessage);
     bool ChooseComboItem(Unit unit, int index);  // picks a list entry into the edit text
 
