@@ -33,7 +33,7 @@ if [ -z "${DISPLAY:-}" ]; then
     exit 1
 fi
 
-# shellcheck source=wineprefix.sh
+# shellcheck source=SCRIPTDIR/wineprefix.sh
 source "$root/scripts/wineprefix.sh"
 orvane_wine_prefix "$build/wine/run"
 echo "run: starting orvane.exe under wine on display $DISPLAY"

@@ -31,8 +31,9 @@ else
     die "not running as root and sudo is not installed; run this script as root"
 fi
 
-[ -r /etc/debian_version ] && command -v apt-get >/dev/null 2>&1 ||
+if [ ! -r /etc/debian_version ] || ! command -v apt-get >/dev/null 2>&1; then
     die "this script supports Debian (apt-get) only"
+fi
 
 # Architecture i386, needed by wine32.
 if ! dpkg --print-foreign-architectures | grep -qx i386; then

@@ -176,7 +176,7 @@ stage_wine() {
         result wine 0 1 "(no unit tests)"
         return
     fi
-    # shellcheck source=wineprefix.sh
+    # shellcheck source=SCRIPTDIR/wineprefix.sh
     source "$root/scripts/wineprefix.sh"
     orvane_wine_prefix "$build/wine/tests" || { result wine 0 1 "(no wine prefix)"; return; }
     local log="$build/logs/wine-unit_tests.log" rc

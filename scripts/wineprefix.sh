@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Wine prefixes for running the Windows program and its tests; sourced by test.sh and run.sh.
 #
 #   orvane_wine_prefix DIR   points wine at the 32-bit prefix DIR and creates it there once: wineboot,
