@@ -275,6 +275,7 @@ public:
                     if (captured_) ReleaseCapture();
                     keyDown_ = false;
                     inside_ = false;
+                    tracking_ = false;  // a pending leave report may never come; arm it afresh
                 }
                 break;
             case BM_CLICK:
