@@ -182,7 +182,12 @@ INSTANTIATE_TEST_SUITE_P(Times, MachineTimeTextTest,
                                            TimeTextCase{13, 0, 7, "2012年9月29日13时0分7秒"},
                                            TimeTextCase{0, 5, 7, "2012年9月29日0时5分7秒"},
                                            TimeTextCase{0, 5, 0, "2012年9月29日0时5分"},
-                                           TimeTextCase{0, 0, 0, "2012年9月29日"}));
+                                           TimeTextCase{0, 0, 0, "2012年9月29日"}),
+                         [](const ::testing::TestParamInfo<TimeTextCase>& info) {
+                             const TimeTextCase& c = info.param;
+                             return "At" + std::to_string(c.hour) + "h" + std::to_string(c.minute) + "m" +
+                                    std::to_string(c.second) + "s";
+                         });
 
 // Icon bytes from which no icon can be made add no tray icon; the start-up goes on all the same.
 TEST_F(ProgramTest, StartsWithoutTrayIconWhenTheIconCannotBeMade) {

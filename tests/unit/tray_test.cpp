@@ -192,6 +192,7 @@ TEST_F(TrayTest, ClosingAfterTheUpdateWindowWasClosed) {
 
 // The menu's links open their pages and change nothing else, also while hidden to the tray.
 struct LinkCase {
+    const char* name;
     mainwin::MenuIndex item;
     const char* address;
 };
@@ -231,10 +232,12 @@ TEST_P(MenuLinkTest, OpensItsPageEveryTime) {
     EXPECT_FALSE(sys.KeyExists("SYSTEM\\kmvt"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, MenuLinkTest,
-                         ::testing::Values(LinkCase{mainwin::留言, app::messagePageAddress},
-                                           LinkCase{mainwin::Q我吧, app::contactLinkAddress},
-                                           LinkCase{mainwin::更多软件, app::moreSoftwareAddress}));
+INSTANTIATE_TEST_SUITE_P(
+    Links, MenuLinkTest,
+    ::testing::Values(LinkCase{"LeaveMessage", mainwin::留言, app::messagePageAddress},
+                      LinkCase{"Contact", mainwin::Q我吧, app::contactLinkAddress},
+                      LinkCase{"MoreSoftware", mainwin::更多软件, app::moreSoftwareAddress}),
+    [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace apptest
