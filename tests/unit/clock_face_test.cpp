@@ -67,7 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
         FaceCase{12, 0, 15, {40, 25}, {40, 20}, {70, 40}}, FaceCase{12, 0, 30, {40, 25}, {40, 20}, {40, 69}},
         FaceCase{12, 0, 45, {40, 25}, {40, 20}, {10, 40}}, FaceCase{12, 15, 0, {41, 25}, {60, 40}, {40, 10}},
         FaceCase{12, 30, 0, {44, 25}, {40, 59}, {40, 10}}, FaceCase{12, 45, 0, {46, 26}, {20, 40}, {40, 10}},
-        FaceCase{23, 59, 59, {38, 25}, {37, 20}, {36, 10}}));
+        FaceCase{23, 59, 59, {38, 25}, {37, 20}, {36, 10}}),
+    [](const ::testing::TestParamInfo<FaceCase>& info) {
+        const FaceCase& c = info.param;
+        return "At" + std::to_string(c.hour) + "h" + std::to_string(c.minute) + "m" +
+               std::to_string(c.second) + "s";
+    });
 
 // Every tick wipes the panel and draws the face anew from the machine time.
 TEST_F(ProgramTest, EveryTickRedrawsTheWholeFace) {
