@@ -12,10 +12,15 @@ jobs=${ORVANE_JOBS:-$(nproc)}
 
 bash "$root/scripts/setup.sh"
 
+# Only the program, so that a unit test that does not compile keeps nobody from running it. Without
+# the program's entry point there is no program yet: then everything that exists is built.
+targets=(--target orvane)
+[ -f "$root/ui/winmain_win32.cpp" ] || targets=()
 echo "run: building the Windows program in $build/win"
 mkdir -p "$build/logs"
 if ! { cmake -S "$root" -B "$build/win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-    -DCMAKE_BUILD_TYPE=Release && cmake --build "$build/win" --parallel "$jobs"; } >"$build/logs/run-build.log" 2>&1; then
+    -DCMAKE_BUILD_TYPE=Release && cmake --build "$build/win" --parallel "$jobs" "${targets[@]}"; } \
+    >"$build/logs/run-build.log" 2>&1; then
     tail -n 60 "$build/logs/run-build.log"
     echo "run: ERROR: the build failed; see $build/logs/run-build.log" >&2
     exit 1
