@@ -1,0 +1,826 @@
+#include "ui/ui_win32.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/codepage.h"
+#include "ui/balloon_win32.h"
+#include "ui/pictures_win32.h"
+#include "ui/unit_windows_win32.h"
+
+namespace ui::win32 {
+namespace {
+
+constexpr wchar_t kOwnerClass[] = L"OrvaneOwner";
+constexpr int kCoordinateLimit = 32627;
+
+void RegisterWindowClasses(HINSTANCE instance, WNDPROC proc) {
+    static bool registered = false;
+    if (registered) return;
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+    wc.lpszClassName = kWindowClass;
+    RegisterClassExW(&wc);
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = kOwnerClass;
+    RegisterClassExW(&wc);
+    registered = true;
+}
+
+bool HasTextKind(UnitKind kind) { return kind != UnitKind::Timer && kind != UnitKind::Balloon; }
+
+bool IsKeyOrButtonDown(UINT message) {
+    switch (message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+        case WM_XBUTTONDOWN:
+        case WM_NCLBUTTONDOWN:
+        case WM_NCRBUTTONDOWN:
+        case WM_NCMBUTTONDOWN:
+        case WM_NCXBUTTONDOWN:
+            return true;
+        default:
+            return false;
+    }
+}
+
+int KeyStateNow() {
+    int keys = 0;
+    if (GetKeyState(VK_LBUTTON) < 0) keys |= MK_LBUTTON;
+    if (GetKeyState(VK_RBUTTON) < 0) keys |= MK_RBUTTON;
+    if (GetKeyState(VK_MBUTTON) < 0) keys |= MK_MBUTTON;
+    if (GetKeyState(VK_SHIFT) < 0) keys |= MK_SHIFT;
+    if (GetKeyState(VK_CONTROL) < 0) keys |= MK_CONTROL;
+    return keys;
+}
+
+}  // namespace
+
+std::wstring WideText(std::string_view gbk) {
+    gbk = gbk.substr(0, gbk.find('\0'));
+    std::u16string wide = rt::GbkToUtf16(gbk);
+    return std::wstring(wide.begin(), wide.end());
+}
+
+std::string GbkText(std::wstring_view wide) {
+    return rt::Utf16ToGbk(std::u16string(wide.begin(), wide.end()));
+}
+
+std::string WindowTextOf(HWND hwnd) {
+    int length = GetWindowTextLengthW(hwnd);
+    if (length <= 0) return {};
+    std::wstring text(size_t(length) + 1, L'\0');
+    text.resize(size_t(GetWindowTextW(hwnd, text.data(), length + 1)));
+    return GbkText(text);
+}
+
+COLORREF ToColorRef(uint32_t rrggbb) {
+    return RGB((rrggbb >> 16) & 0xFF, (rrggbb >> 8) & 0xFF, rrggbb & 0xFF);
+}
+
+Win32Ui::Win32Ui(HINSTANCE instance) : instance_(instance) {
+    RegisterWindowClasses(instance, WindowProc);
+    owner_.reset(
+        CreateWindowExW(0, kOwnerClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr));
+}
+
+Win32Ui::~Win32Ui() {
+    shuttingDown_ = true;
+    for (auto& w : open_) {
+        if (w) DestroyWindow(w->hwnd);
+    }
+}
+
+void Win32Ui::Register(WindowId id, const WindowDesc& desc, std::span<const HandlerBinding> handlers,
+                       void* context) {
+    size_t slot = size_t(id);
+    if (slot >= registered_.size()) return;
+    // A name that the table lacks is a fault of the program itself: say which and stop at once.
+    auto resolve = [&](const char* name, const char* owner) -> Handler {
+        if (!name || !*name) return nullptr;
+        for (const HandlerBinding& b : handlers) {
+            if (std::strcmp(b.name, name) == 0) return b.handler;
+        }
+        std::fprintf(stderr, "window layer: %s of window \"%s\" is bound to \"%s\", which has no handler\n",
+                     owner, desc.name, name);
+        std::fflush(stderr);
+        std::abort();
+    };
+    Registration r;
+    r.desc = &desc;
+    r.context = context;
+    r.onCreated = resolve(desc.onCreated, "created");
+    r.onDestroying = resolve(desc.onDestroying, "will be destroyed");
+    r.onTray = resolve(desc.onTray, "tray event");
+    for (const UnitDesc& u : desc.units) {
+        r.units.push_back({resolve(u.onClick, u.name), resolve(u.onFocus, u.name),
+                           resolve(u.onMouseDown, u.name), resolve(u.onTick, u.name)});
+    }
+    for (const MenuItemDesc& m : desc.menu) r.menu.push_back(resolve(m.onSelect, m.caption));
+    registered_[slot] = std::move(r);
+}
+
+bool Win32Ui::LoadStartWindow(WindowId id) { return Load(id, true); }
+
+bool Win32Ui::LoadWindow(WindowId id) {
+    size_t slot = size_t(id);
+    return slot < registered_.size() && registered_[slot].desc && Load(id, registered_[slot].desc->visible);
+}
+
+bool Win32Ui::Load(WindowId id, bool show) {
+    if (!Build(id)) return false;
+    const Registration& r = registered_[size_t(id)];
+    if (r.onCreated) r.onCreated(r.context, {});
+    if (show) {
+        if (LiveWindow* w = Live(id)) {
+            ShowWindow(w->hwnd, SW_SHOW);
+            UpdateWindow(w->hwnd);
+        }
+    }
+    return true;
+}
+
+int Win32Ui::RunMessageLoop() {
+    if (!open_[0] && !open_[1]) return 0;
+    MSG msg = {};
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (PreTranslate(msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return msg.message == WM_QUIT ? int(msg.wParam) : 0;
+}
+
+void Win32Ui::CloseProgramWindow(WindowId id) {
+    LiveWindow* w = Live(id);
+    if (!w || w->closing) return;
+    w->closing = true;
+    PostMessageW(w->hwnd, kMsgClose, 0, 0);
+}
+
+bool Win32Ui::IsOpen(WindowId id) const { return Live(id) != nullptr; }
+
+bool Win32Ui::IsVisible(WindowId id) {
+    if (LiveWindow* w = Live(id)) return IsWindowVisible(w->hwnd) != FALSE;
+    size_t slot = size_t(id);
+    return slot < registered_.size() && registered_[slot].desc && registered_[slot].desc->visible;
+}
+
+void Win32Ui::SetVisible(WindowId id, bool visible) {
+    if (LiveWindow* w = Live(id)) ShowWindow(w->hwnd, visible ? SW_SHOW : SW_HIDE);
+}
+
+int Win32Ui::Position(WindowId id) {
+    LiveWindow* w = Live(id);
+    return w ? w->position : kPositionNormal;
+}
+
+void Win32Ui::SetPosition(WindowId id, int position) {
+    LiveWindow* w = Live(id);
+    if (!w) return;
+    // Values outside the four positions count as the nearer of normal and maximised.
+    w->position = std::clamp(position, int(kPositionNormal), int(kPositionMaximised));
+    if (!IsWindowVisible(w->hwnd)) return;
+    switch (w->position) {
+        case kPositionNormal:
+            ShowWindow(w->hwnd, SW_SHOWNORMAL);
+            break;
+        case kPositionCentred: {
+            ShowWindow(w->hwnd, SW_SHOWNORMAL);
+            RECT rc;
+            GetWindowRect(w->hwnd, &rc);
+            MoveWindow(w->hwnd, (ScreenWidth() - (rc.right - rc.left)) / 2,
+                       (ScreenHeight() - (rc.bottom - rc.top)) / 2, rc.right - rc.left, rc.bottom - rc.top,
+                       TRUE);
+            break;
+        }
+        case kPositionMinimised:
+            ShowWindow(w->hwnd, SW_MINIMIZE);
+            break;
+        default:
+            ShowWindow(w->hwnd, SW_SHOWMAXIMIZED);
+            break;
+    }
+}
+
+int Win32Ui::Left(WindowId id) {
+    if (LiveWindow* w = Live(id)) {
+        RECT rc;
+        GetWindowRect(w->hwnd, &rc);
+        return rc.left;
+    }
+    const WindowDesc* d = registered_[size_t(id)].desc;
+    return d ? CentredPosition(*d).first : 0;
+}
+
+int Win32Ui::Top(WindowId id) {
+    if (LiveWindow* w = Live(id)) {
+        RECT rc;
+        GetWindowRect(w->hwnd, &rc);
+        return rc.top;
+    }
+    const WindowDesc* d = registered_[size_t(id)].desc;
+    return d ? CentredPosition(*d).second : 0;
+}
+
+void Win32Ui::SetLeft(WindowId id, int left) {
+    LiveWindow* w = Live(id);
+    if (!w) return;
+    RECT rc;
+    GetWindowRect(w->hwnd, &rc);
+    MoveWindow(w->hwnd, std::clamp(left, -kCoordinateLimit, kCoordinateLimit), rc.top, rc.right - rc.left,
+               rc.bottom - rc.top, TRUE);
+}
+
+void Win32Ui::SetTop(WindowId id, int top) {
+    LiveWindow* w = Live(id);
+    if (!w) return;
+    RECT rc;
+    GetWindowRect(w->hwnd, &rc);
+    MoveWindow(w->hwnd, rc.left, std::clamp(top, -kCoordinateLimit, kCoordinateLimit), rc.right - rc.left,
+               rc.bottom - rc.top, TRUE);
+}
+
+Rect Win32Ui::WindowScreenRect(WindowId id) {
+    if (LiveWindow* w = Live(id)) {
+        RECT rc;
+        GetWindowRect(w->hwnd, &rc);
+        return {rc.left, rc.top, rc.right, rc.bottom};
+    }
+    const WindowDesc* d = registered_[size_t(id)].desc;
+    if (!d) return {};
+    auto [x, y] = CentredPosition(*d);
+    return {x, y, x + d->width, y + d->height};
+}
+
+void Win32Ui::SetRoundRectRegion(WindowId id, int left, int top, int right, int bottom, int ellipseWidth,
+                                 int ellipseHeight) {
+    LiveWindow* w = Live(id);
+    if (!w) return;
+    RegionHandle region(CreateRoundRectRgn(left, top, right, bottom, ellipseWidth, ellipseHeight));
+    // On success the window owns the region.
+    if (region && SetWindowRgn(w->hwnd, region.get(), TRUE)) region.release();
+}
+
+intptr_t Win32Ui::SendWindowMessage(WindowId id, unsigned message, uintptr_t wparam, intptr_t lparam) {
+    LiveWindow* w = Live(id);
+    if (!w) return 0;
+    // The system's move loop only runs when no unit still holds the mouse from its own button press.
+    if (message == WM_NCLBUTTONDOWN && wparam == HTCAPTION && GetCapture()) ReleaseCapture();
+    return SendMessageW(w->hwnd, message, wparam, lparam);
+}
+
+std::string Win32Ui::GetText(Unit unit) {
+    const UnitDesc* d = DescOf(unit);
+    if (!d || !HasTextKind(d->kind)) return {};
+    if (!Live(unit.window)) return d->text;
+    HWND h = UnitWindow(unit);
+    return h ? WindowTextOf(h) : std::string();
+}
+
+void Win32Ui::SetText(Unit unit, std::string_view text) {
+    if (HWND h = UnitWindow(unit)) SetWindowTextW(h, WideText(text).c_str());
+}
+
+bool Win32Ui::GetChecked(Unit unit) {
+    const UnitDesc* d = DescOf(unit);
+    if (!d) return false;
+    if (!Live(unit.window)) return d->checked;
+    HWND h = UnitWindow(unit);
+    return h && d->kind == UnitKind::CheckBox && SendMessageW(h, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void Win32Ui::SetChecked(Unit unit, bool checked) {
+    const UnitDesc* d = DescOf(unit);
+    HWND h = UnitWindow(unit);
+    if (h && d->kind == UnitKind::CheckBox)
+        SendMessageW(h, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+bool Win32Ui::GetDisabled(Unit unit) {
+    const UnitDesc* d = DescOf(unit);
+    if (!d) return false;
+    HWND h = UnitWindow(unit);
+    return h ? !IsWindowEnabled(h) : d->disabled;
+}
+
+void Win32Ui::SetDisabled(Unit unit, bool disabled) {
+    LiveWindow* w = Live(unit.window);
+    HWND h = UnitWindow(unit);
+    if (!h) return;
+    // A unit that loses its input while it holds the focus hands it to its window, so the window's
+    // keys (Esc, Tab) still arrive.
+    HWND focus = GetFocus();
+    if (disabled && focus && (focus == h || IsChild(h, focus))) ::SetFocus(w->hwnd);
+    EnableWindow(h, !disabled);
+}
+
+int Win32Ui::Width(Unit unit) {
+    const UnitDesc* d = DescOf(unit);
+    if (!d) return 0;
+    HWND h = UnitWindow(unit);
+    if (!h) return d->width;
+    RECT rc;
+    GetWindowRect(h, &rc);
+    return rc.right - rc.left;
+}
+
+int Win32Ui::Height(Unit unit) {
+    const UnitDesc* d = DescOf(unit);
+    if (!d) return 0;
+    HWND h = UnitWindow(unit);
+    if (!h) return d->height;
+    RECT rc;
+    GetWindowRect(h, &rc);
+    return rc.bottom - rc.top;
+}
+
+void Win32Ui::SetFocus(Unit unit) {
+    LiveWindow* w = Live(unit.window);
+    HWND h = UnitWindow(unit);
+    if (!h) return;
+    // Remembered as the unit to get the focus back, so a window that is not active yet (or hidden)
+    // gives it to this unit when it is activated.
+    w->lastFocus = unit.index;
+    if (GetActiveWindow() == w->hwnd) ::SetFocus(h);
+}
+
+int Win32Ui::ComboItemCount(Unit unit) {
+    const UnitDesc* d = DescOf(unit);
+    if (!d || d->kind != UnitKind::ComboBox) return 0;
+    if (!Live(unit.window)) return int(d->items.size());
+    return std::max(0, int(SendMessageW(UnitWindow(unit), CB_GETCOUNT, 0, 0)));
+}
+
+std::string Win32Ui::ComboItemText(Unit unit, int index) {
+    const UnitDesc* d = DescOf(unit);
+    if (!d || d->kind != UnitKind::ComboBox || index < 0 || index >= ComboItemCount(unit)) return {};
+    if (!Live(unit.window)) return d->items[size_t(index)];
+    HWND h = UnitWindow(unit);
+    LRESULT length = SendMessageW(h, CB_GETLBTEXTLEN, WPARAM(index), 0);
+    if (length <= 0) return {};
+    std::wstring text(size_t(length) + 1, L'\0');
+    LRESULT copied = SendMessageW(h, CB_GETLBTEXT, WPARAM(index), LPARAM(text.data()));
+    text.resize(size_t(std::max<LRESULT>(0, copied)));
+    return GbkText(text);
+}
+
+int Win32Ui::ComboAddItem(Unit unit, std::string_view text) {
+    const UnitDesc* d = DescOf(unit);
+    HWND h = UnitWindow(unit);
+    if (!h || d->kind != UnitKind::ComboBox) return -1;
+    std::wstring wide = WideText(text);
+    return int(SendMessageW(h, CB_ADDSTRING, 0, LPARAM(wide.c_str())));
+}
+
+void Win32Ui::EditAppendText(Unit unit, std::string_view text) {
+    const UnitDesc* d = DescOf(unit);
+    HWND h = UnitWindow(unit);
+    if (!h || d->kind != UnitKind::EditBox) return;
+    int end = GetWindowTextLengthW(h);
+    SendMessageW(h, EM_SETSEL, WPARAM(end), LPARAM(end));
+    std::wstring wide = WideText(text);
+    SendMessageW(h, EM_REPLACESEL, FALSE, LPARAM(wide.c_str()));
+    SendMessageW(h, EM_SCROLLCARET, 0, 0);
+}
+
+void Win32Ui::SetTimerInterval(Unit unit, int milliseconds) {
+    const UnitDesc* d = DescOf(unit);
+    LiveWindow* w = Live(unit.window);
+    if (!w || !d || d->kind != UnitKind::Timer) return;
+    UINT_PTR timer = UINT_PTR(kFirstControlId + unit.index);
+    if (milliseconds > 0) {
+        SetTimer(w->hwnd, timer, UINT(milliseconds), nullptr);
+    } else {
+        KillTimer(w->hwnd, timer);
+    }
+}
+
+void Win32Ui::ClearPanel(Unit unit) {
+    const UnitDesc* d = DescOf(unit);
+    HWND h = UnitWindow(unit);
+    if (h && d->kind == UnitKind::DrawPanel) DrawPanelClear(h);
+}
+
+void Win32Ui::SetPenColour(Unit unit, uint32_t colour) {
+    const UnitDesc* d = DescOf(unit);
+    HWND h = UnitWindow(unit);
+    if (!h || d->kind != UnitKind::DrawPanel) return;
+    LiveUnit& lu = Live(unit.window)->units[size_t(unit.index)];
+    lu.penColour = ToColorRef(colour);
+    DrawPanelSetPen(h, lu.penColour, lu.penWidth);
+}
+
+void Win32Ui::SetPenWidth(Unit unit, int width) {
+    const UnitDesc* d = DescOf(unit);
+    HWND h = UnitWindow(unit);
+    if (!h || d->kind != UnitKind::DrawPanel) return;
+    LiveUnit& lu = Live(unit.window)->units[size_t(unit.index)];
+    lu.penWidth = width;
+    DrawPanelSetPen(h, lu.penColour, lu.penWidth);
+}
+
+void Win32Ui::SetTextColour(Unit unit, uint32_t colour) {
+    const UnitDesc* d = DescOf(unit);
+    HWND h = UnitWindow(unit);
+    if (h && d->kind == UnitKind::DrawPanel) DrawPanelSetTextColour(h, ToColorRef(colour));
+}
+
+void Win32Ui::DrawLine(Unit unit, int x1, int y1, int x2, int y2) {
+    const UnitDesc* d = DescOf(unit);
+    HWND h = UnitWindow(unit);
+    if (h && d->kind == UnitKind::DrawPanel) DrawPanelLine(h, x1, y1, x2, y2);
+}
+
+void Win32Ui::DrawEllipse(Unit unit, int left, int top, int right, int bottom) {
+    const UnitDesc* d = DescOf(unit);
+    HWND h = UnitWindow(unit);
+    if (h && d->kind == UnitKind::DrawPanel) DrawPanelEllipse(h, left, top, right, bottom);
+}
+
+void Win32Ui::DrawText(Unit unit, int x, int y, std::string_view text) {
+    const UnitDesc* d = DescOf(unit);
+    HWND h = UnitWindow(unit);
+    if (h && d->kind == UnitKind::DrawPanel) DrawPanelText(h, x, y, WideText(text));
+}
+
+void Win32Ui::ShowBalloonTip(Unit balloon, int x, int y, std::string_view text, int icon, bool autoHide) {
+    const UnitDesc* d = DescOf(balloon);
+    LiveWindow* w = Live(balloon.window);
+    if (!w || !d || d->kind != UnitKind::Balloon) return;
+    BalloonPopup* popup = w->units[size_t(balloon.index)].balloon.get();
+    if (!popup) return;
+    HBITMAP strip = d->imageList ? LoadPictureBitmap(d->imageList) : nullptr;
+    popup->Show(x, y, WideText(text), strip, icon, autoHide, d->displayTime);
+}
+
+void Win32Ui::WaitProcessingEvents(int milliseconds) {
+    if (milliseconds <= 0) return;
+    const DWORD start = GetTickCount();
+    const DWORD span = DWORD(milliseconds);
+    bool quit = false;
+    WPARAM quitCode = 0;
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                // Kept aside and put back on the way out, for the main loop to end on.
+                quit = true;
+                quitCode = msg.wParam;
+                continue;
+            }
+            if (PreTranslate(msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        DWORD elapsed = GetTickCount() - start;
+        if (elapsed > span) break;
+        // Sleeps until a message arrives or the tick count has passed the end of the wait.
+        MsgWaitForMultipleObjectsEx(0, nullptr, span - elapsed + 1, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+    if (quit) PostQuitMessage(int(quitCode));
+}
+
+int Win32Ui::ShowMessageBox(std::string_view text, unsigned style, std::string_view caption) {
+    return MessageBoxW(nullptr, WideText(text).c_str(), WideText(caption).c_str(), style | MB_TASKMODAL);
+}
+
+void Win32Ui::SetVisualStyle(int scheme) {
+    scheme_ = scheme;
+    for (auto& w : open_) {
+        if (w)
+            RedrawWindow(w->hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
+}
+
+int Win32Ui::ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
+
+int Win32Ui::ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
+
+Point Win32Ui::CursorPos() {
+    POINT pt = {};
+    GetCursorPos(&pt);
+    return {pt.x, pt.y};
+}
+
+HWND Win32Ui::WindowHandle(WindowId id) const {
+    LiveWindow* w = Live(id);
+    return w ? w->hwnd : nullptr;
+}
+
+HWND Win32Ui::UnitHandle(Unit unit) const { return UnitWindow(unit); }
+
+// --- Window procedure and events ---
+
+LRESULT CALLBACK Win32Ui::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        auto* w = static_cast<LiveWindow*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+        w->hwnd = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, LONG_PTR(w));
+    }
+    auto* w = reinterpret_cast<LiveWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!w) return DefWindowProcW(hwnd, message, wparam, lparam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        LRESULT result = DefWindowProcW(hwnd, message, wparam, lparam);
+        w->layer->OnDestroyed(*w);
+        return result;
+    }
+    return w->layer->HandleMessage(*w, message, wparam, lparam);
+}
+
+// Handlers run from here may nest message loops that destroy this very window; nothing after a
+// handler call touches the window's state.
+LRESULT Win32Ui::HandleMessage(LiveWindow& w, UINT message, WPARAM wparam, LPARAM lparam) {
+    const Registration& r = registered_[size_t(w.id)];
+    const WindowDesc& d = *r.desc;
+    switch (message) {
+        case WM_ERASEBKGND: {
+            RECT rc;
+            GetClientRect(w.hwnd, &rc);
+            PaintBackground(w, HDC(wparam), rc);
+            return 1;
+        }
+        case kMsgPaintBackground: {
+            HDC dc = HDC(wparam);
+            HWND child = HWND(lparam);
+            POINT origin = {0, 0};
+            MapWindowPoints(child, w.hwnd, &origin, 1);
+            RECT rc;
+            GetClientRect(child, &rc);
+            OffsetRect(&rc, origin.x, origin.y);
+            POINT old;
+            OffsetViewportOrgEx(dc, -origin.x, -origin.y, &old);
+            PaintBackground(w, dc, rc);
+            SetViewportOrgEx(dc, old.x, old.y, nullptr);
+            return 1;
+        }
+        case WM_NCHITTEST: {
+            LRESULT hit = DefWindowProcW(w.hwnd, message, wparam, lparam);
+            return d.moveFreely && hit == HTCLIENT ? HTCAPTION : hit;
+        }
+        case WM_NCLBUTTONDBLCLK:
+            // A window dragged by its body never maximises on a double click.
+            if (wparam == HTCAPTION && !d.maximiseBox) return 0;
+            break;
+        case WM_COMMAND:
+            OnCommand(w, wparam, lparam);
+            return 0;
+        case WM_TIMER: {
+            int index = int(wparam) - kFirstControlId;
+            if (index >= 0 && size_t(index) < r.units.size() && r.units[size_t(index)].onTick) {
+                r.units[size_t(index)].onTick(r.context, {});
+            }
+            return 0;
+        }
+        case kMsgUnitMouseDown: {
+            int index = int(wparam) - kFirstControlId;
+            if (index >= 0 && size_t(index) < r.units.size() && r.units[size_t(index)].onMouseDown) {
+                EventArgs args;
+                args.x = GET_X_LPARAM(lparam);
+                args.y = GET_Y_LPARAM(lparam);
+                args.keys = KeyStateNow();
+                r.units[size_t(index)].onMouseDown(r.context, args);
+            }
+            return 0;
+        }
+        case kMsgTray:
+            OnTrayMessage(w, lparam);
+            return 0;
+        case kMsgClose:
+            if (w.closing) {
+                w.closing = false;
+                DestroyWindow(w.hwnd);
+            }
+            return 0;
+        case WM_DRAWITEM: {
+            const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+            if (item.CtlType != ODT_BUTTON) break;
+            DrawPushButton(w, item);
+            return TRUE;
+        }
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+            if (LRESULT brush = ControlColour(w, message, HDC(wparam), HWND(lparam))) return brush;
+            break;
+        case WM_ACTIVATE:
+            OnActivate(w, wparam);
+            return 0;
+        case WM_CLOSE:
+            DestroyWindow(w.hwnd);
+            return 0;
+        case WM_DESTROY: {
+            WindowId id = w.id;
+            if (w.built && r.onDestroying) r.onDestroying(r.context, {});
+            // No tray icon outlives its window.
+            RemoveTrayIcon(id);
+            return 0;
+        }
+        default:
+            break;
+    }
+    return DefWindowProcW(w.hwnd, message, wparam, lparam);
+}
+
+void Win32Ui::OnCommand(LiveWindow& w, WPARAM wparam, LPARAM lparam) {
+    const Registration& r = registered_[size_t(w.id)];
+    const UINT code = HIWORD(wparam);
+    if (lparam == 0) {
+        // A pop-up menu item (an accelerator would carry code 1; the program has none).
+        int item = int(LOWORD(wparam)) - kFirstMenuId;
+        if (code == 0 && item >= 0 && size_t(item) < r.menu.size() && r.menu[size_t(item)]) {
+            r.menu[size_t(item)](r.context, {});
+        }
+        return;
+    }
+    int index = UnitOf(w, HWND(lparam));
+    if (index < 0) return;
+    const UnitHandlers& h = r.units[size_t(index)];
+    Handler handler = nullptr;
+    switch (r.desc->units[size_t(index)].kind) {
+        case UnitKind::PicBtn:
+        case UnitKind::PushButton:
+        case UnitKind::CheckBox:
+            if (code == BN_CLICKED) handler = h.onClick;
+            if (code == BN_SETFOCUS) handler = h.onFocus;
+            break;
+        case UnitKind::EditBox:
+            if (code == EN_SETFOCUS) handler = h.onFocus;
+            break;
+        case UnitKind::ComboBox:
+            if (code == CBN_SETFOCUS) handler = h.onFocus;
+            break;
+        default:
+            break;
+    }
+    if (handler) handler(r.context, {});
+}
+
+void Win32Ui::OnTrayMessage(LiveWindow& w, LPARAM lparam) {
+    const Registration& r = registered_[size_t(w.id)];
+    EventArgs args;
+    switch (UINT(lparam)) {
+        case WM_LBUTTONUP:
+            args.kind = 1;
+            break;
+        case WM_LBUTTONDBLCLK:
+            args.kind = 2;
+            break;
+        case WM_RBUTTONUP:
+        case WM_CONTEXTMENU:
+            args.kind = 3;
+            break;
+        default:
+            return;
+    }
+    if (r.onTray) r.onTray(r.context, args);
+}
+
+void Win32Ui::OnActivate(LiveWindow& w, WPARAM wparam) {
+    if (LOWORD(wparam) == WA_INACTIVE) {
+        w.lastFocus = UnitOf(w, GetFocus());
+        return;
+    }
+    if (HIWORD(wparam)) return;  // activated while minimised: the focus stays with the window
+    int target = w.lastFocus >= 0 && CanTakeFocus(w, w.lastFocus) ? w.lastFocus : FocusRuleUnit(w);
+    ::SetFocus(target >= 0 ? w.units[size_t(target)].hwnd : w.hwnd);
+}
+
+void Win32Ui::OnDestroyed(LiveWindow& w) {
+    size_t slot = size_t(w.id);
+    open_[slot].reset();  // frees w: its fonts, icons and balloons go with it
+    if (!open_[0] && !open_[1] && !shuttingDown_) PostQuitMessage(0);
+}
+
+// --- Keyboard ---
+
+bool Win32Ui::PreTranslate(const MSG& msg) {
+    if (IsKeyOrButtonDown(msg.message)) BalloonPopup::OnInput(msg);
+    if (msg.message != WM_KEYDOWN || !msg.hwnd) return false;
+    LiveWindow* w = LiveOf(GetAncestor(msg.hwnd, GA_ROOT));
+    if (!w) return false;
+    if (msg.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0) {
+        MoveFocusByTab(*w, GetKeyState(VK_SHIFT) < 0);
+        return true;
+    }
+    if (msg.wParam == VK_ESCAPE && registered_[size_t(w->id)].desc->escCloses) {
+        // An open drop-down list takes the key itself and closes.
+        int focus = UnitOf(*w, GetFocus());
+        if (focus >= 0 && registered_[size_t(w->id)].desc->units[size_t(focus)].kind == UnitKind::ComboBox &&
+            SendMessageW(w->units[size_t(focus)].hwnd, CB_GETDROPPEDSTATE, 0, 0)) {
+            return false;
+        }
+        SendMessageW(w->hwnd, WM_CLOSE, 0, 0);
+        return true;
+    }
+    return false;
+}
+
+// Tab order: visible, enabled tab stops by ascending tab order, equal tab orders from the unit stored
+// last to the unit stored first; Tab moves forward and wraps, Shift+Tab backward.
+void Win32Ui::MoveFocusByTab(LiveWindow& w, bool backward) {
+    const WindowDesc& d = *registered_[size_t(w.id)].desc;
+    std::vector<int> order;
+    for (size_t i = 0; i < d.units.size(); ++i) {
+        if (d.units[i].tabStop && CanTakeFocus(w, int(i))) order.push_back(int(i));
+    }
+    if (order.empty()) return;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        if (d.units[size_t(a)].tabOrder != d.units[size_t(b)].tabOrder) {
+            return d.units[size_t(a)].tabOrder < d.units[size_t(b)].tabOrder;
+        }
+        return a > b;
+    });
+    int current = UnitOf(w, GetFocus());
+    auto at = std::find(order.begin(), order.end(), current);
+    int next;
+    if (at == order.end()) {
+        next = backward ? order.back() : order.front();
+    } else {
+        size_t pos = size_t(at - order.begin());
+        next = order[(pos + (backward ? order.size() - 1 : 1)) % order.size()];
+    }
+    HWND h = w.units[size_t(next)].hwnd;
+    ::SetFocus(h);
+    // As in dialogs, a text field reached by Tab has its whole text selected.
+    if (d.units[size_t(next)].kind == UnitKind::EditBox) SendMessageW(h, EM_SETSEL, 0, -1);
+    if (d.units[size_t(next)].kind == UnitKind::ComboBox)
+        SendMessageW(h, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+}
+
+// The visible, enabled tab stop with the lowest tab order; among equal tab orders the one stored last.
+int Win32Ui::FocusRuleUnit(LiveWindow& w) const {
+    const WindowDesc& d = *registered_[size_t(w.id)].desc;
+    int best = -1;
+    for (size_t i = 0; i < d.units.size(); ++i) {
+        if (!d.units[i].tabStop || !CanTakeFocus(w, int(i))) continue;
+        if (best < 0 || d.units[i].tabOrder <= d.units[size_t(best)].tabOrder) best = int(i);
+    }
+    return best;
+}
+
+bool Win32Ui::CanTakeFocus(const LiveWindow& w, int index) const {
+    HWND h = w.units[size_t(index)].hwnd;
+    if (!h || !IsWindowVisible(h)) return false;
+    for (HWND x = h; x && x != w.hwnd; x = GetParent(x)) {
+        if (!IsWindowEnabled(x)) return false;
+    }
+    return true;
+}
+
+// The unit that a window belongs to: the unit itself or a part of it (the edit field and the list of
+// a combo box), searched up through the parents.
+int Win32Ui::UnitOf(const LiveWindow& w, HWND hwnd) const {
+    for (int depth = 0; hwnd && hwnd != w.hwnd && depth < 8; ++depth, hwnd = GetParent(hwnd)) {
+        for (size_t i = 0; i < w.units.size(); ++i) {
+            if (w.units[i].hwnd == hwnd) return int(i);
+        }
+    }
+    return -1;
+}
+
+// --- Lookups ---
+
+Win32Ui::LiveWindow* Win32Ui::Live(WindowId id) const {
+    size_t slot = size_t(id);
+    return slot < open_.size() ? open_[slot].get() : nullptr;
+}
+
+Win32Ui::LiveWindow* Win32Ui::LiveOf(HWND hwnd) const {
+    for (const auto& w : open_) {
+        if (w && hwnd && w->hwnd == hwnd) return w.get();
+    }
+    return nullptr;
+}
+
+const UnitDesc* Win32Ui::DescOf(Unit unit) const {
+    size_t slot = size_t(unit.window);
+    if (slot >= registered_.size() || !registered_[slot].desc) return nullptr;
+    const WindowDesc& d = *registered_[slot].desc;
+    return unit.index >= 0 && size_t(unit.index) < d.units.size() ? &d.units[size_t(unit.index)] : nullptr;
+}
+
+HWND Win32Ui::UnitWindow(Unit unit) const {
+    LiveWindow* w = Live(unit.window);
+    if (!w || unit.index < 0 || size_t(unit.index) >= w->units.size()) return nullptr;
+    return w->units[size_t(unit.index)].hwnd;
+}
+
+std::pair<int, int> Win32Ui::CentredPosition(const WindowDesc& desc) const {
+    return {(GetSystemMetrics(SM_CXSCREEN) - desc.width) / 2,
+            (GetSystemMetrics(SM_CYSCREEN) - desc.height) / 2};
+}
+
+}  // namespace ui::win32

@@ -1,0 +1,18 @@
+// The program's entry point: the window layer and the system services, then the program itself. The
+// command line is not read.
+
+#include "ui/ui_win32.h"
+
+#include <commctrl.h>
+
+#include "app/program.h"
+#include "runtime/system_win32.h"
+#include "ui/unit_windows_win32.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    InitCommonControls();
+    ui::win32::RegisterUnitClasses(instance);
+    ui::win32::Win32Ui ui(instance);
+    rt::Win32System sys;
+    return app::RunProgram(ui, sys);
+}
