@@ -210,7 +210,8 @@ bool MemorySystem::DeleteRegistryItem(std::string_view path) {
     if (found == keys_.end()) return false;
     Text subkeyPrefix = whole + '\\';
     auto subkey = keys_.lower_bound(subkeyPrefix);
-    if (subkey != keys_.end() && subkey->first.compare(0, subkeyPrefix.size(), subkeyPrefix) == 0) return false;
+    if (subkey != keys_.end() && subkey->first.compare(0, subkeyPrefix.size(), subkeyPrefix) == 0)
+        return false;
     keys_.erase(found);
     return true;
 }

@@ -45,8 +45,8 @@ bool QueryValue(HKEY key, const std::wstring& name, DWORD& type, std::string& da
     for (;;) {
         data.assign(size_t(size), '\0');
         DWORD got = size;
-        LONG result = RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
-                                       &got);
+        LONG result =
+            RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &got);
         if (result == ERROR_SUCCESS) {
             data.resize(got);
             return true;
@@ -132,7 +132,8 @@ bool Win32System::DeleteRegistryItem(std::string_view path) {
     WidePath wide = WideRegistryPath(path);
     {
         RegistryKey key;
-        if (OpenKey(wide.key, KEY_WRITE, key) && RegDeleteValueW(key.get(), wide.valueName.c_str()) == ERROR_SUCCESS) {
+        if (OpenKey(wide.key, KEY_WRITE, key) &&
+            RegDeleteValueW(key.get(), wide.valueName.c_str()) == ERROR_SUCCESS) {
             return true;
         }
     }

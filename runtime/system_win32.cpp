@@ -3,6 +3,7 @@
 #include "runtime/system_win32.h"
 
 #include <windows.h>
+// After windows.h, which it builds on.
 #include <shellapi.h>
 
 #include <algorithm>
@@ -45,9 +46,7 @@ std::wstring ToWide(std::string_view text) {
     return std::wstring(units.begin(), units.end());
 }
 
-Text FromWide(std::wstring_view text) {
-    return Utf16ToGbk(std::u16string(text.begin(), text.end()));
-}
+Text FromWide(std::wstring_view text) { return Utf16ToGbk(std::u16string(text.begin(), text.end())); }
 
 Win32System::Win32System() {
     // Split in UTF-16, where a backslash is always a backslash.
@@ -65,12 +64,13 @@ Text Win32System::ProgramDirectory() { return programDirectory_; }
 Text Win32System::ProgramFileName() { return programFileName_; }
 
 Bytes Win32System::ReadWholeFile(std::string_view path) {
-    FileHandle file(CreateFileW(ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(CreateFileW(ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.ok()) return {};
     Bytes content;
     LARGE_INTEGER size;
-    if (GetFileSizeEx(file.handle, &size) && size.QuadPart > 0 && uint64_t(size.QuadPart) < content.max_size()) {
+    if (GetFileSizeEx(file.handle, &size) && size.QuadPart > 0 &&
+        uint64_t(size.QuadPart) < content.max_size()) {
         content.reserve(size_t(size.QuadPart));
     }
     // Read to the end rather than to the size seen at the start: the file may change meanwhile.

@@ -80,8 +80,8 @@ public:
 
     void Send() override {
         if (!request_) return;
-        answered_ = WinHttpSendRequest(request_.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0,
-                                       0, 0) &&
+        answered_ = WinHttpSendRequest(request_.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
+                                       WINHTTP_NO_REQUEST_DATA, 0, 0, 0) &&
                     WinHttpReceiveResponse(request_.get(), nullptr);
     }
 

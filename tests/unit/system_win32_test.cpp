@@ -1,20 +1,22 @@
 // The Win32 system services against the real system (under wine in the cross build): the registry,
 // files, the program file, the clock and time zone, and HTTP against a small server on 127.0.0.1.
 
+// winsock2.h before windows.h, which would otherwise bring in the older socket header.
+// clang-format off
 #include <winsock2.h>
 #include <windows.h>
+// clang-format on
+
+#include "runtime/system_win32.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "runtime/datetime.h"
-#include "runtime/system_win32.h"
 
 namespace {
 
@@ -135,12 +137,14 @@ TEST_F(Win32Registry, DeleteRemovesTheValueElseTheKeyOfTheWholePath) {
 
     // The key stays when its last value is gone; a path that names a key deletes that key.
     HKEY h;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, (std::wstring(kTestKeyWide) + L"\\kmvt").c_str(), 0, KEY_READ, &h),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegOpenKeyExW(HKEY_LOCAL_MACHINE, (std::wstring(kTestKeyWide) + L"\\kmvt").c_str(), 0, KEY_READ, &h),
+        ERROR_SUCCESS);
     RegCloseKey(h);
     EXPECT_TRUE(sys.DeleteRegistryItem(key));
-    EXPECT_NE(RegOpenKeyExW(HKEY_LOCAL_MACHINE, (std::wstring(kTestKeyWide) + L"\\kmvt").c_str(), 0, KEY_READ, &h),
-              ERROR_SUCCESS);
+    EXPECT_NE(
+        RegOpenKeyExW(HKEY_LOCAL_MACHINE, (std::wstring(kTestKeyWide) + L"\\kmvt").c_str(), 0, KEY_READ, &h),
+        ERROR_SUCCESS);
 }
 
 class Win32Files : public ::testing::Test {
@@ -215,7 +219,8 @@ TEST(Win32Time, GmtToLocalUsesTheOffsetInForceAtThatInstant) {
     int summerHours, winterHours;
     if (zone.Bias == -480 && !daylightSaving) {
         summerHours = winterHours = 8;
-    } else if (zone.Bias == -60 && daylightSaving && zone.DaylightBias == -60 && zone.DaylightDate.wMonth == 3) {
+    } else if (zone.Bias == -60 && daylightSaving && zone.DaylightBias == -60 &&
+               zone.DaylightDate.wMonth == 3) {
         summerHours = 2;
         winterHours = 1;
     } else if (zone.Bias == 0 && !daylightSaving) {
@@ -229,7 +234,8 @@ TEST(Win32Time, GmtToLocalUsesTheOffsetInForceAtThatInstant) {
     EXPECT_EQ(sys.GmtToLocal(Date(2011, 12, 31, 20, 0, 0)),
               rt::AddToDateTime(Date(2011, 12, 31, 20), rt::DateUnit::Hour, winterHours));
     // The empty date cannot be converted by the system: the standard offset, added with the calendar.
-    EXPECT_EQ(sys.GmtToLocal(rt::kEmptyDate), rt::AddToDateTime(rt::kEmptyDate, rt::DateUnit::Hour, winterHours));
+    EXPECT_EQ(sys.GmtToLocal(rt::kEmptyDate),
+              rt::AddToDateTime(rt::kEmptyDate, rt::DateUnit::Hour, winterHours));
 }
 
 TEST(Win32Time, CurrentDateTimeIsTheLocalTimeInWholeSeconds) {
@@ -241,8 +247,8 @@ TEST(Win32Time, CurrentDateTimeIsTheLocalTimeInWholeSeconds) {
     rt::DateTime whole = rt::kEmptyDate;
     ASSERT_TRUE(rt::MakeDateTime(f, &whole));
     EXPECT_EQ(now, whole);
-    rt::DateTime expected = Date(before.wYear, before.wMonth, before.wDay, before.wHour, before.wMinute,
-                                 before.wSecond);
+    rt::DateTime expected =
+        Date(before.wYear, before.wMonth, before.wDay, before.wHour, before.wMinute, before.wSecond);
     EXPECT_LE(now - expected, 1.0 / 86400 + 1e-9);
     EXPECT_GE(now, expected);
 }
@@ -324,7 +330,9 @@ public:
         return requests_;
     }
 
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
 
     int port = 0;
 
@@ -335,7 +343,8 @@ private:
             SOCKET client = ws.accept(listener_, nullptr, nullptr);
             if (client == INVALID_SOCKET) return;
             DWORD timeout = 5000;
-            ws.setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
+            ws.setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout),
+                          sizeof timeout);
             std::string request;
             char buffer[4096];
             while (request.find("\r\n\r\n") == std::string::npos) {

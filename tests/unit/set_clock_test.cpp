@@ -1,0 +1,90 @@
+// Setting the clock from serverTime: the balloon on success, the failure box otherwise, and when the
+// automatic exit is armed.
+
+#include "timesync/set_clock.h"
+
+#include <gtest/gtest.h>
+
+#include "program_fixture.h"
+#include "timesync/time_query.h"
+
+namespace {
+
+using apptest::Date;
+using mainwin::U;
+
+constexpr char kFailureText[] =
+    "            【时间修改失败】\r\n1.检查是否有杀毒或防火墙之类的软件禁止了时间的修改！\r\n"
+    "2.关闭所有正在运行的软件在试一次！\r\n3.请检查是否有权限修改本机时间！";
+
+class SetClockTest : public apptest::ProgramTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(Start()); }
+};
+
+TEST_F(SetClockTest, SuccessShowsTheBalloonAtTheBottomRightAndArmsTheExitOnlyWhileChecked) {
+    program.v.serverTime = Date(2011, 11, 6, 16, 49, 37);
+    ASSERT_FALSE(Checked(mainwin::选择框_自动退出));
+    timesync::OnCalibrateButtonClick(program);
+
+    ASSERT_EQ(sys.clockSets.size(), 1u);
+    EXPECT_EQ(sys.clockSets[0], Date(2011, 11, 6, 16, 49, 37));
+    ASSERT_EQ(ui.balloons.size(), 1u);
+    const ui::BalloonRecord& b = ui.balloons[0];
+    EXPECT_EQ(b.balloon.window, ui::WindowId::Main);
+    EXPECT_EQ(b.balloon.index, mainwin::气球提示框1);
+    EXPECT_EQ(b.x, 1890);  // 1920 x 1080 screen
+    EXPECT_EQ(b.y, 1055);
+    EXPECT_EQ(b.text, "校时完成 ！");
+    EXPECT_EQ(b.icon, -1);
+    EXPECT_TRUE(b.autoHide);
+    EXPECT_FALSE(program.v.calibrated);
+    EXPECT_TRUE(ui.messageBoxes.empty());
+
+    // Checking the box afterwards arms nothing until the next successful setting.
+    ui.SetChecked(U(mainwin::选择框_自动退出), true);
+    EXPECT_FALSE(program.v.calibrated);
+    program.v.serverTime = Date(2011, 11, 6, 16, 49, 40);
+    timesync::OnCalibrateButtonClick(program);
+    EXPECT_TRUE(program.v.calibrated);
+    EXPECT_EQ(sys.clockSets.back(), Date(2011, 11, 6, 16, 49, 40));
+    EXPECT_EQ(ui.balloons.size(), 2u);
+
+    // Once armed it stays armed.
+    ui.SetChecked(U(mainwin::选择框_自动退出), false);
+    timesync::OnCalibrateButtonClick(program);
+    EXPECT_TRUE(program.v.calibrated);
+}
+
+TEST_F(SetClockTest, ARefusedSettingShowsTheFailureBoxAndChangesNothingElse) {
+    sys.clockAccepts = false;
+    ui.SetChecked(U(mainwin::选择框_自动退出), true);
+    program.v.serverTime = Date(2011, 11, 6, 16, 49, 37);
+    ui.SetDisabled(U(mainwin::图形按钮_开始校准), false);
+    timesync::OnCalibrateButtonClick(program);
+
+    ASSERT_EQ(ui.messageBoxes.size(), 1u);
+    EXPECT_EQ(ui.messageBoxes[0].text, kFailureText);
+    EXPECT_EQ(ui.messageBoxes[0].style, 0x30u);
+    EXPECT_EQ(ui.messageBoxes[0].caption, "提示！");
+    EXPECT_TRUE(ui.balloons.empty());
+    EXPECT_FALSE(program.v.calibrated);
+    EXPECT_FALSE(Disabled(mainwin::图形按钮_开始校准));  // the user can try again
+    EXPECT_EQ(program.v.serverTime, Date(2011, 11, 6, 16, 49, 37));
+}
+
+// A Date header with no valid time of day leads to a server time on 100-01-01, which no clock takes.
+TEST_F(SetClockTest, AServerTimeOnTheEmptyDateCannotBeSet) {
+    sys.timeServer = [](const std::string&) {
+        return rt::FakeAnswer{true, "Sun, 06 Nov 2011 24:00:00 GMT", 300};
+    };
+    ASSERT_TRUE(timesync::QueryServerTime(program, "http://www.qq.com"));
+    timesync::OnCalibrateButtonClick(program);
+    ASSERT_EQ(sys.clockSets.size(), 1u);
+    EXPECT_EQ(rt::SplitDateTime(sys.clockSets[0]).year, 100);
+    ASSERT_EQ(ui.messageBoxes.size(), 1u);
+    EXPECT_EQ(ui.messageBoxes[0].text, kFailureText);
+    EXPECT_TRUE(ui.balloons.empty());
+}
+
+}  // namespace
