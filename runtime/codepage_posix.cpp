@@ -82,6 +82,8 @@ constexpr Composition kCompositions[] = {
     {0x00FC, 0x0300, 0x01DC}, {0x00FC, 0x0301, 0x01D8}, {0x00FC, 0x0304, 0x01D6}, {0x00FC, 0x030C, 0x01DA},
 };
 
+bool IsCombiningMark(char16_t unit) { return unit >= 0x0300 && unit <= 0x036F; }
+
 char16_t Compose(char16_t base, char16_t mark) {
     for (const Composition& c : kCompositions) {
         if (c.base == base && c.mark == mark) return c.composed;
@@ -89,41 +91,41 @@ char16_t Compose(char16_t base, char16_t mark) {
     return 0;
 }
 
-// Where converted units go: counted only (no destination), or written into a destination of a fixed
-// capacity, noting when it is too small.
-template <typename Unit>
-class Sink {
-public:
-    Sink(Unit* dst, size_t capacity) : dst_(dst), capacity_(dst ? capacity : 0) {}
-    void Put(Unit unit) {
-        if (dst_) {
-            if (count_ >= capacity_) {
-                overflow_ = true;
-                return;
-            }
-            dst_[count_] = unit;
-        }
-        ++count_;
-    }
-    size_t Count() const { return count_; }
-    // The result of the counting calls: 0 when the destination was too small or the count does not fit.
-    int Result() const { return overflow_ || count_ > size_t(INT_MAX) ? 0 : int(count_); }
+// The conversions below hand each unit to `put`: a counter when measuring, a bounded writer when
+// converting.
 
-private:
-    Unit* dst_;
-    size_t capacity_;
-    size_t count_ = 0;
-    bool overflow_ = false;
+// Counts the units, and writes those that fit when there is a destination. Result() is the value of the
+// counting calls: 0 when the destination was too small or the count does not fit an int.
+template <typename Unit>
+struct Output {
+    Unit* dst;
+    size_t capacity;
+    size_t count = 0;
+    void operator()(Unit unit) {
+        if (dst && count < capacity) dst[count] = unit;
+        ++count;
+    }
+    int Result() const { return (dst && count > capacity) || count > size_t(INT_MAX) ? 0 : int(count); }
 };
 
 bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
-void DecodeUtf8(const unsigned char* s, size_t n, Sink<char16_t>& out) {
+template <typename Put>
+void DecodeUtf8(const unsigned char* s, size_t n, Put& put) {
     size_t i = 0;
     while (i < n) {
         unsigned char lead = s[i++];
         if (lead < 0x80) {
-            out.Put(lead);
+            put(lead);
+            while (i < n && s[i] < 0x80) put(s[i++]);
+            continue;
+        }
+        // The common well-formed three-byte characters (all of U+1000 to U+FFFF but the surrogates), and
+        // then the general path.
+        if (lead >= 0xE1 && lead != 0xED && lead <= 0xEF && i + 1 < n && IsContinuation(s[i]) &&
+            IsContinuation(s[i + 1])) {
+            put(char16_t((lead & 0x0F) << 12 | (s[i] & 0x3F) << 6 | (s[i + 1] & 0x3F)));
+            i += 2;
             continue;
         }
         int more;
@@ -135,7 +137,7 @@ void DecodeUtf8(const unsigned char* s, size_t n, Sink<char16_t>& out) {
         } else if (lead >= 0xF0 && lead <= 0xF4) {
             more = 3, cp = lead & 0x07;
         } else {
-            out.Put(kReplacement);
+            put(kReplacement);
             continue;
         }
         bool valid = true;
@@ -155,59 +157,55 @@ void DecodeUtf8(const unsigned char* s, size_t n, Sink<char16_t>& out) {
             cp = (cp << 6) | (b & 0x3F);
         }
         if (!valid) {
-            out.Put(kReplacement);
+            put(kReplacement);
         } else if (cp >= 0x10000) {
-            out.Put(char16_t(0xD800 + ((cp - 0x10000) >> 10)));
-            out.Put(char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+            put(char16_t(0xD800 + ((cp - 0x10000) >> 10)));
+            put(char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF)));
         } else {
-            out.Put(char16_t(cp));
+            put(char16_t(cp));
         }
     }
 }
 
-void PutGbk(char16_t unit, Sink<char>& out) {
-    uint16_t code = Tables().fromUnicode[unit];
-    if (code == kNone) {
-        out.Put(kDefaultChar);
-    } else if (code < 0x100) {
-        out.Put(char(code));
-    } else {
-        out.Put(char(code >> 8));
-        out.Put(char(code & 0xFF));
-    }
-}
-
-void EncodeGbk(const char16_t* src, size_t n, bool compositeCheck, Sink<char>& out) {
+template <typename Put>
+void EncodeGbk(const char16_t* src, size_t n, bool compositeCheck, Put& put) {
     const Cp936Tables& tables = Tables();
     for (size_t i = 0; i < n; ++i) {
-        if (compositeCheck && i + 1 < n) {
-            char16_t composed = Compose(src[i], src[i + 1]);
+        char16_t unit = src[i];
+        if (compositeCheck && i + 1 < n && IsCombiningMark(src[i + 1])) {
+            char16_t composed = Compose(unit, src[i + 1]);
             if (composed != 0 && tables.fromUnicode[composed] != kNone) {
-                PutGbk(composed, out);
+                unit = composed;
                 ++i;
-                continue;
             }
         }
-        PutGbk(src[i], out);
+        uint16_t code = tables.fromUnicode[unit];
+        if (code == kNone) {
+            put(kDefaultChar);
+        } else if (code < 0x100) {
+            put(char(code));
+        } else {
+            put(char(code >> 8));
+            put(char(code & 0xFF));
+        }
     }
 }
 
-void DecodeGbk(const unsigned char* s, size_t n, Sink<char16_t>& out) {
+template <typename Put>
+void DecodeGbk(const unsigned char* s, size_t n, Put& put) {
     const Cp936Tables& tables = Tables();
     size_t i = 0;
     while (i < n) {
         unsigned char lead = s[i++];
         uint16_t unit;
-        if (lead >= 0x81 && lead <= 0xFE) {
-            if (i < n && s[i] != 0) {
-                unit = tables.toUnicode[lead << 8 | s[i++]];
-            } else {
-                unit = kNone;
-            }
-        } else {
+        if (lead < 0x81 || lead > 0xFE) {
             unit = tables.toUnicode[lead];
+        } else if (i < n && s[i] != 0) {
+            unit = tables.toUnicode[lead << 8 | s[i++]];
+        } else {
+            unit = kNone;
         }
-        out.Put(unit == kNone ? char16_t(kDefaultChar) : char16_t(unit));
+        put(unit == kNone ? char16_t(kDefaultChar) : char16_t(unit));
     }
 }
 
@@ -215,33 +213,31 @@ void DecodeGbk(const unsigned char* s, size_t n, Sink<char16_t>& out) {
 
 int Utf8ToWideUnits(const char* src, int srcBytes, char16_t* dst, int dstUnits) {
     if (srcBytes <= 0 || (dst && dstUnits <= 0)) return 0;
-    Sink<char16_t> out(dst, size_t(dstUnits));
+    Output<char16_t> out{dst, dst ? size_t(dstUnits) : 0};
     DecodeUtf8(reinterpret_cast<const unsigned char*>(src), size_t(srcBytes), out);
     return out.Result();
 }
 
 int WideUnitsToGbk(const char16_t* src, int srcUnits, char* dst, int dstBytes) {
     if (srcUnits <= 0 || (dst && dstBytes <= 0)) return 0;
-    Sink<char> out(dst, size_t(dstBytes));
+    Output<char> out{dst, dst ? size_t(dstBytes) : 0};
     EncodeGbk(src, size_t(srcUnits), true, out);
     return out.Result();
 }
 
 std::u16string GbkToUtf16(std::string_view text) {
-    Sink<char16_t> measure(nullptr, 0);
-    DecodeGbk(reinterpret_cast<const unsigned char*>(text.data()), text.size(), measure);
-    std::u16string result(measure.Count(), u'\0');
-    Sink<char16_t> out(result.data(), result.size());
-    DecodeGbk(reinterpret_cast<const unsigned char*>(text.data()), text.size(), out);
+    std::u16string result;
+    result.reserve(text.size());
+    auto put = [&](char16_t unit) { result.push_back(unit); };
+    DecodeGbk(reinterpret_cast<const unsigned char*>(text.data()), text.size(), put);
     return result;
 }
 
 Text Utf16ToGbk(std::u16string_view text) {
-    Sink<char> measure(nullptr, 0);
-    EncodeGbk(text.data(), text.size(), false, measure);
-    Text result(measure.Count(), '\0');
-    Sink<char> out(result.data(), result.size());
-    EncodeGbk(text.data(), text.size(), false, out);
+    Text result;
+    result.reserve(text.size() * 2);
+    auto put = [&](char byte) { result.push_back(byte); };
+    EncodeGbk(text.data(), text.size(), false, put);
     return result;
 }
 

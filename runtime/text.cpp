@@ -1,10 +1,12 @@
 #include "runtime/text.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 namespace rt {
@@ -12,43 +14,63 @@ namespace {
 
 constexpr bool IsLeadByte(unsigned char b) { return b >= 0x80; }
 
-// The byte after the character that starts at pos: a lead byte takes the next byte with it.
-size_t NextCharStart(std::string_view text, size_t pos) {
-    return pos + (IsLeadByte(static_cast<unsigned char>(text[pos])) ? 2 : 1);
-}
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
 
-// Walks character starts from a known one towards a target, eight ASCII bytes at a time where it can.
-// Returns the first character start at or after target.
-size_t AdvanceCharStart(std::string_view text, size_t pos, size_t target) {
-    constexpr uint64_t kHighBits = 0x8080808080808080ull;
-    while (pos < target) {
-        if (pos + 8 <= target) {
+// Whether pos starts a character, given a character start known at or before it. Every byte after a
+// byte below 0x80 starts a character, and within a run of bytes of 0x80 or above the characters start
+// at every other byte; so only the length of the run of such bytes right before pos matters, counted
+// back to the nearest byte below 0x80 or to the known start. Eight bytes at a time where the byte order
+// allows it.
+bool IsCharStart(std::string_view text, size_t known, size_t pos) {
+    size_t runStart = pos;  // the run of bytes of 0x80 or above is [runStart, pos)
+    if constexpr (std::endian::native == std::endian::little) {
+        while (runStart >= known + 8) {
             uint64_t block;
-            std::memcpy(&block, text.data() + pos, 8);
-            if ((block & kHighBits) == 0) {
-                pos += 8;
-                continue;
+            std::memcpy(&block, text.data() + runStart - 8, 8);
+            uint64_t lowBytes = ~block & kHighBits;
+            if (lowBytes != 0) {
+                runStart -= size_t(std::countl_zero(lowBytes) / 8);
+                return (pos - runStart) % 2 == 0;
             }
+            runStart -= 8;
         }
-        pos = NextCharStart(text, pos);
     }
-    return pos;
+    while (runStart > known && IsLeadByte(static_cast<unsigned char>(text[runStart - 1]))) --runStart;
+    return (pos - runStart) % 2 == 0;
 }
 
-// Finds the needle where a character starts, searching from the character start `from`. Linear in the
-// length of the text: candidates come from a byte search, and the character starts are carried along.
-size_t FindAtCharStart(std::string_view text, std::string_view needle, size_t from) {
-    if (needle.empty()) return std::string_view::npos;
-    size_t charStart = from;
-    size_t candidate = from;
-    while ((candidate = text.find(needle, candidate)) != std::string_view::npos) {
-        charStart = AdvanceCharStart(text, charStart, candidate);
-        if (charStart == candidate) return candidate;
-        // The candidate sits on the second byte of a character; the next character start is beyond it.
-        candidate = charStart;
+// Finds a needle where a character starts. Linear in the length of the text: candidates come from a
+// byte search (Boyer-Moore-Horspool for needles longer than one byte), and each candidate is judged by
+// the bytes back to the previous one at most.
+class CharStartFinder {
+public:
+    explicit CharStartFinder(std::string_view needle)
+        : needle_(needle), searcher_(needle.begin(), needle.end()) {}
+
+    // The first match at or after the character start `from`; npos when there is none.
+    size_t Find(std::string_view text, size_t from) const {
+        if (needle_.empty()) return std::string_view::npos;
+        size_t known = from;  // a character start at or before the next candidate
+        size_t candidate = from;
+        while ((candidate = NextMatch(text, candidate)) != std::string_view::npos) {
+            if (IsCharStart(text, known, candidate)) return candidate;
+            // The match begins on the second byte of a character, so a character starts right after it.
+            known = ++candidate;
+        }
+        return std::string_view::npos;
     }
-    return std::string_view::npos;
-}
+
+private:
+    size_t NextMatch(std::string_view text, size_t from) const {
+        if (from >= text.size()) return std::string_view::npos;
+        if (needle_.size() == 1) return text.find(needle_[0], from);
+        auto match = searcher_(text.begin() + from, text.end()).first;
+        return match == text.end() ? std::string_view::npos : size_t(match - text.begin());
+    }
+
+    std::string_view needle_;
+    std::boyer_moore_horspool_searcher<std::string_view::const_iterator> searcher_;
+};
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -124,9 +146,10 @@ Text ConcatText(std::initializer_list<std::string_view> parts) {
 std::vector<Text> SplitText(std::string_view text, std::string_view separator) {
     std::vector<Text> pieces;
     if (text.empty()) return pieces;
+    const CharStartFinder finder(separator);
     size_t start = 0;
     size_t found;
-    while ((found = FindAtCharStart(text, separator, start)) != std::string_view::npos) {
+    while ((found = finder.Find(text, start)) != std::string_view::npos) {
         pieces.emplace_back(text.substr(start, found - start));
         start = found + separator.size();
     }
@@ -135,7 +158,7 @@ std::vector<Text> SplitText(std::string_view text, std::string_view separator) {
 }
 
 int FindInText(std::string_view text, std::string_view needle) {
-    size_t found = FindAtCharStart(text, needle, 0);
+    size_t found = CharStartFinder(needle).Find(text, 0);
     if (found == std::string_view::npos || found >= size_t(INT_MAX)) return -1;
     return int(found) + 1;
 }

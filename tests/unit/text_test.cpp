@@ -54,7 +54,8 @@ TEST(FindInText, FindsTheFirstMatchThatStartsACharacter) {
     for (const Case& c : cases) EXPECT_EQ(FindInText(c.text, c.needle), c.position) << c.text << " / " << c.needle;
 }
 
-// The search skips ASCII eight bytes at a time; compare it with a plain walk over random texts.
+// The search skips eight bytes at a time and judges runs of lead bytes by their length; compare it with
+// a plain walk over random texts of short and long runs.
 TEST(FindInText, AgreesWithACharacterWalkOnRandomTexts) {
     auto reference = [](std::string_view text, std::string_view needle) {
         for (size_t i = 0; i < text.size(); i += static_cast<unsigned char>(text[i]) >= 0x80 ? 2 : 1) {
@@ -63,12 +64,14 @@ TEST(FindInText, AgreesWithACharacterWalkOnRandomTexts) {
         return -1;
     };
     std::mt19937 random(7);
-    const char alphabet[] = {'a', 'a', 'a', 'a', 'a', '#', '\xB0'};
-    for (int round = 0; round < 2000; ++round) {
+    for (int round = 0; round < 3000; ++round) {
+        const unsigned leadPercent = random() % 100;
         Text text;
-        int length = int(random() % 64);
-        for (int i = 0; i < length; ++i) text.push_back(alphabet[random() % sizeof alphabet]);
-        Text needle = (random() % 2) ? Text("#") : Text("a#");
+        const int length = int(random() % 200);
+        for (int i = 0; i < length; ++i) {
+            text.push_back(random() % 100 < leadPercent ? '\xB0' : (random() % 8 ? 'a' : '#'));
+        }
+        const Text needle = (random() % 2) ? Text("#") : Text("\xB0#");
         ASSERT_EQ(FindInText(text, needle), reference(text, needle)) << text;
     }
 }
