@@ -128,6 +128,7 @@ def literal(text, i, prefix, out, path):
 
 
 def mirror(src_root, dst_root, dirs):
+    mirrored = set()
     for d in dirs:
         top = os.path.join(src_root, d)
         for folder, _, files in os.walk(top):
@@ -136,6 +137,7 @@ def mirror(src_root, dst_root, dirs):
                     continue
                 src = os.path.join(folder, name)
                 dst = os.path.join(dst_root, os.path.relpath(src, src_root))
+                mirrored.add(dst)
                 with open(src, encoding="utf-8") as f:
                     text = f.read()
                 result = f'#line 1 "{src}"\n' + rewrite(text, src)
@@ -148,6 +150,12 @@ def mirror(src_root, dst_root, dirs):
                 os.makedirs(os.path.dirname(dst), exist_ok=True)
                 with open(dst, "w", encoding="utf-8") as f:
                     f.write(result)
+    # A file whose source is gone goes too, so that nothing can still include it.
+    for folder, _, files in os.walk(dst_root):
+        for name in files:
+            path = os.path.join(folder, name)
+            if path not in mirrored:
+                os.remove(path)
 
 
 if __name__ == "__main__":
