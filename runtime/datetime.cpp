@@ -65,7 +65,8 @@ bool MakeDateTime(const CalendarFields& f, DateTime* out) {
         f.second < 0 || f.second > 59) {
         return false;
     }
-    int64_t seconds = DayNumber(f.year, f.month, f.day) * kSecondsPerDay + f.hour * 3600 + f.minute * 60 + f.second;
+    int64_t seconds =
+        DayNumber(f.year, f.month, f.day) * kSecondsPerDay + f.hour * 3600 + f.minute * 60 + f.second;
     *out = FromLinearMs(double(seconds) * 1000.0);
     return true;
 }
@@ -136,7 +137,8 @@ DateTime AddToDateTime(DateTime value, DateUnit unit, double amount) {
 
 Text DateTimeToText(DateTime value) {
     CalendarFields f = SplitDateTime(value);
-    Text text = ConcatText({IntegerToText(f.year), "年", IntegerToText(f.month), "月", IntegerToText(f.day), "日"});
+    Text text =
+        ConcatText({IntegerToText(f.year), "年", IntegerToText(f.month), "月", IntegerToText(f.day), "日"});
     if (f.second != 0) {
         return ConcatText({text, IntegerToText(f.hour), "时", IntegerToText(f.minute), "分",
                            IntegerToText(f.second), "秒"});

@@ -13,8 +13,18 @@ struct MonthName {
     std::string_view text;  // appended to the date text
 };
 constexpr std::array<MonthName, 12> kMonths = {{
-    {"Jan", "01-"}, {"Feb", "02-"}, {"Mar", "03-"}, {"Apr", "04-"}, {"May", "05-"}, {"Jun", "06-"},
-    {"Jul", "07-"}, {"Aug", "08-"}, {"Sep", "09-"}, {"Oct", "10-"}, {"Nov", "11-"}, {"Dec", "12-"},
+    {"Jan", "01-"},
+    {"Feb", "02-"},
+    {"Mar", "03-"},
+    {"Apr", "04-"},
+    {"May", "05-"},
+    {"Jun", "06-"},
+    {"Jul", "07-"},
+    {"Aug", "08-"},
+    {"Sep", "09-"},
+    {"Oct", "10-"},
+    {"Nov", "11-"},
+    {"Dec", "12-"},
 }};
 
 }  // namespace

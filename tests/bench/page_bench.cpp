@@ -27,12 +27,13 @@ std::string MakePage() {
 void DecodeAndTakeFiveFields(benchmark::State& state) {
     const std::string page = MakePage();
     const std::string_view markers[5][2] = {
-        {"##校验A##", "##校验Z##"},       {"##最新版A##", "##最新版Z##"}, {"##下载地址A##", "##下载地址Z##"},
-        {"##公告A##", "##公告Z##"},       {"##直接下载A##", "##直接下载Z##"},
+        {"##校验A##", "##校验Z##"}, {"##最新版A##", "##最新版Z##"},     {"##下载地址A##", "##下载地址Z##"},
+        {"##公告A##", "##公告Z##"}, {"##直接下载A##", "##直接下载Z##"},
     };
     for (auto _ : state) {
         rt::Text text = update::Utf8ToLocalText(page);
-        for (const auto& pair : markers) benchmark::DoNotOptimize(update::TextBetweenMarkers(text, pair[0], pair[1]));
+        for (const auto& pair : markers)
+            benchmark::DoNotOptimize(update::TextBetweenMarkers(text, pair[0], pair[1]));
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(page.size()));
 }

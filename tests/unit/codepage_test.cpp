@@ -32,15 +32,16 @@ TEST(Utf8ToLocalText, ConvertsThePageToCodePage936) {
         {"empty", "", ""},
         {"ASCII passes unchanged", "Hello <b>*</b>\r\n\t~", "Hello <b>*</b>\r\n\t~"},
         {"three bytes become two", Utf8(u8"校验"), "\xD0\xA3\xD1\xE9"},
-        {"a marker", Utf8(u8"##最新版A##3.0"), "##\xD7\xEE\xD0\xC2\xB0\xE6" "A##3.0"},
-        {"full-width forms", Utf8(u8"！０Ａｚ＃　☆★"), "\xA3\xA1\xA3\xB0\xA3\xC1\xA3\xFA\xA3\xA3\xA1\xA1\xA1\xEE\xA1\xEF"},
+        {"a marker", Utf8(u8"##最新版A##3.0"), "##\xD7\xEE\xD0\xC2\xB0\xE6\x41##3.0"},
+        {"full-width forms", Utf8(u8"！０Ａｚ＃　☆★"),
+         "\xA3\xA1\xA3\xB0\xA3\xC1\xA3\xFA\xA3\xA3\xA1\xA1\xA1\xEE\xA1\xEF"},
         {"the euro sign is one byte", Utf8(u8"€"), "\x80"},
         {"a zero character ends the text", std::string("ab\0cd", 5), "ab"},
-        {"a byte-order mark is kept as a character", "\xEF\xBB\xBF" "a", "?a"},
+        {"a byte-order mark is kept as a character", "\xEF\xBB\xBFz", "?z"},
         {"malformed byte in the middle", Utf8(u8"校") + "\xFF" + Utf8(u8"验"), "\xD0\xA3?\xD1\xE9"},
-        {"cut sequence before ASCII", "a\xE6\x9C" "b", "a?b"},
+        {"cut sequence before ASCII", "a\xE6\x9Cz", "a?z"},
         {"cut sequence at the end", "a\xE6\x9C", "a?"},
-        {"lone continuation byte", "a\x80" "b", "a?b"},
+        {"lone continuation byte", "a\x80z", "a?z"},
         {"a character 936 lacks", Utf8(u8"가"), "?"},
         {"combining mark joined", "e\xCC\x81", "\xA8\xA6"},
         {"combining mark after a precomposed letter", Utf8(u8"ü") + "\xCC\x84", "\xA8\xB5"},
@@ -57,19 +58,19 @@ TEST(Utf8ToUtf16, ReplacesMalformedSequencesAndGoesOn) {
         {"", u""},
         {"a", u"a"},
         {"\xE6\xA0\xA1", u"\u6821"},
-        {"\xEF\xBB\xBF" "a", u"\uFEFFa"},
+        {"\xEF\xBB\xBFz", u"\uFEFFz"},
         {std::string_view("a\0b", 3), std::u16string(u"a\0b", 3)},
         {"\xF0\x9F\x98\x80", u"\xD83D\xDE00"},
         {"\xF4\x8F\xBF\xBF", u"\xDBFF\xDFFF"},
         {"\xEF\xBF\xBF", u"\xFFFF"},
-        {"a\xFF" "b", u"a\xFFFD" "b"},
-        {"a\xC0\x80" "b", u"a\xFFFD\xFFFD" "b"},
-        {"a\xE6\x9C" "b", u"a\xFFFD" "b"},
-        {"a\xF0\x9F\x98" "b", u"a\xFFFD" "b"},
+        {"a\xFFz", u"a\xFFFDz"},
+        {"a\xC0\x80z", u"a\xFFFD\xFFFDz"},
+        {"a\xE6\x9Cz", u"a\xFFFDz"},
+        {"a\xF0\x9F\x98z", u"a\xFFFDz"},
         {"\xE6\x9C\x80\x80", u"\u6700\xFFFD"},
         {"\xE1\x80\xC0", u"\xFFFD\xFFFD"},
-        {"\xED\xA0\x80", u"\xFFFD\xFFFD"},        // a surrogate
-        {"\xE0\x80\x80", u"\xFFFD\xFFFD"},        // overlong
+        {"\xED\xA0\x80", u"\xFFFD\xFFFD"},            // a surrogate
+        {"\xE0\x80\x80", u"\xFFFD\xFFFD"},            // overlong
         {"\xF4\x90\x80\x80", u"\xFFFD\xFFFD\xFFFD"},  // beyond U+10FFFF
         {"\xF8\x88\x80\x80\x80", u"\xFFFD\xFFFD\xFFFD\xFFFD\xFFFD"},
     };
@@ -106,8 +107,8 @@ TEST(CodePageCalls, MeasureConvertAndRefuseTooSmallDestinations) {
 }
 
 TEST(WideTexts, ConvertBothWaysWithoutComposition) {
-    EXPECT_EQ(GbkToUtf16("\xD0\xA3\xD1\xE9" "A"), u"\u6821\u9A8C" "A");
-    EXPECT_EQ(Utf16ToGbk(u"\u6821\u9A8C" "A"), "\xD0\xA3\xD1\xE9" "A");
+    EXPECT_EQ(GbkToUtf16("\xD0\xA3\xD1\xE9Z"), u"\u6821\u9A8CZ");
+    EXPECT_EQ(Utf16ToGbk(u"\u6821\u9A8CZ"), "\xD0\xA3\xD1\xE9Z");
     EXPECT_EQ(GbkToUtf16(""), u"");
     EXPECT_EQ(Utf16ToGbk(u""), "");
     EXPECT_EQ(GbkToUtf16("\x80"), u"\u20AC");

@@ -36,9 +36,9 @@ TEST(MakeDateTime, CountsDaysFrom18991230WithNegativeDaysBeforeIt) {
 
 TEST(MakeDateTime, RefusesFieldsOutsideTheCalendar) {
     const CalendarFields invalid[] = {
-        {99, 12, 31, 0, 0, 0},    {10000, 1, 1, 0, 0, 0}, {2011, 0, 1, 0, 0, 0},  {2011, 13, 1, 0, 0, 0},
-        {2011, 1, 0, 0, 0, 0},    {2011, 4, 31, 0, 0, 0}, {2011, 2, 29, 0, 0, 0}, {1900, 2, 29, 0, 0, 0},
-        {2011, 1, 1, 24, 0, 0},   {2011, 1, 1, 0, 60, 0}, {2011, 1, 1, 0, 0, 60}, {2011, 1, 1, -1, 0, 0},
+        {99, 12, 31, 0, 0, 0},  {10000, 1, 1, 0, 0, 0}, {2011, 0, 1, 0, 0, 0},  {2011, 13, 1, 0, 0, 0},
+        {2011, 1, 0, 0, 0, 0},  {2011, 4, 31, 0, 0, 0}, {2011, 2, 29, 0, 0, 0}, {1900, 2, 29, 0, 0, 0},
+        {2011, 1, 1, 24, 0, 0}, {2011, 1, 1, 0, 60, 0}, {2011, 1, 1, 0, 0, 60}, {2011, 1, 1, -1, 0, 0},
     };
     for (const CalendarFields& f : invalid) {
         DateTime value = 0;
@@ -83,9 +83,7 @@ TEST(TextToDateTime, ReadsTheSixFieldsByTheirRules) {
         {"2011-11-06 08:49:37秒", example},
         {"2011年11月6日8时49分37秒", example},
         {"2011年11月6日8时49分37", example},
-        {"\xA3\xB2\xA3\xB0\xA3\xB1\xA3\xB1\xA3\xAD\xA3\xB1\xA3\xB1\xA3\xAD\xA3\xB0\xA3\xB6\xA1\xA1"
-         "08:49:37",
-         example},  // full-width digits, minus signs and ideographic space
+        {"２０１１－１１－０６　08:49:37", example},  // full-width digits, minus signs and ideographic space
         {"2011-11-06", At(2011, 11, 6)},
         {"2011-11-06 ", At(2011, 11, 6)},
         {"2011-11-06 08:49", At(2011, 11, 6, 8, 49)},

@@ -70,7 +70,7 @@ TEST(ParseHttpDate, ReadsTheDateOrRefusesIt) {
         {"Sun, 006 Nov 2011 08:49:37 GMT", empty},
         {"Sun, 6 Nov 2011 08:49:37 GMT", example},
         {"Sun, 06 Nov +2011 08:49:37 GMT", empty},
-        {"Sun, 06 Nov \xA3\xB2\xA3\xB0\xA3\xB1\xA3\xB1 08:49:37 GMT", example},  // full-width year
+        {"Sun, 06 Nov ２０１１ 08:49:37 GMT", example},  // full-width year
         // The weekday is never examined.
         {"Mon, 06 Nov 2011 08:49:37 GMT", example},
         {"whatever 06 Nov 2011 08:49:37 GMT", example},

@@ -29,7 +29,7 @@ TEST(SplitText, FollowsEveryRuleOfTheSplit) {
         {"separator alone", " ", " ", {""}},
         {"space after a lead byte does not split", "\xB0 x y", " ", {"\xB0 x", "y"}},
         {"lead byte at the end", "a \xB0", " ", {"a", "\xB0"}},
-        {"double-byte separator", "1\xC4\xEA" "2\xC4\xEA", "\xC4\xEA", {"1", "2"}},
+        {"double-byte separator", "x\xC4\xEAy\xC4\xEA", "\xC4\xEA", {"x", "y"}},
         {"separator inside two characters", "\xC4\xC4\xEA\xC4", "\xC4\xEA", {"\xC4\xC4\xEA\xC4"}},
         {"empty separator", "abc", "", {"abc"}},
     };
@@ -46,12 +46,14 @@ TEST(FindInText, FindsTheFirstMatchThatStartsACharacter) {
         {"", "a", -1},
         {"abc", "", -1},
         {"abc", "abcd", -1},
-        {"\xC4\xC4\xEA", "\xC4\xEA", -1},   // the match would start on a second byte
+        {"\xC4\xC4\xEA", "\xC4\xEA", -1},  // the match would start on a second byte
         {"\xC4\xC4\xC4\xEA", "\xC4\xEA", 3},
-        {"a\xB0" "bb", "b", 4},             // the first b is the second byte of a character
+        {"y\xB0xx", "x", 4},  // the first x is the second byte of a character
         {"\xB0###", "##", 3},
     };
-    for (const Case& c : cases) EXPECT_EQ(FindInText(c.text, c.needle), c.position) << c.text << " / " << c.needle;
+    for (const Case& c : cases) {
+        EXPECT_EQ(FindInText(c.text, c.needle), c.position) << c.text << " / " << c.needle;
+    }
 }
 
 // The search skips eight bytes at a time and judges runs of lead bytes by their length; compare it with
@@ -82,10 +84,12 @@ TEST(MidText, CutsAtTheEndAndRefusesOutOfRangeStarts) {
         int start, count;
         std::string_view result;
     } const cases[] = {
-        {"abcdef", 2, 3, "bcd"}, {"abcdef", 1, 6, "abcdef"}, {"abcdef", 6, 5, "f"},
-        {"abcdef", 1, INT_MAX, "abcdef"}, {"abcdef", 0, 3, ""}, {"abcdef", -1, 3, ""},
-        {"abcdef", 7, 1, ""}, {"abcdef", INT_MAX, 1, ""}, {"abcdef", 1, 0, ""},
-        {"abcdef", 1, -2, ""}, {"", 1, 1, ""},
+        {"abcdef", 2, 3, "bcd"}, {"abcdef", 1, 6, "abcdef"},
+        {"abcdef", 6, 5, "f"},   {"abcdef", 1, INT_MAX, "abcdef"},
+        {"abcdef", 0, 3, ""},    {"abcdef", -1, 3, ""},
+        {"abcdef", 7, 1, ""},    {"abcdef", INT_MAX, 1, ""},
+        {"abcdef", 1, 0, ""},    {"abcdef", 1, -2, ""},
+        {"", 1, 1, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MidText(c.text, c.start, c.count), c.result) << c.start << "," << c.count;
@@ -132,9 +136,9 @@ TEST(TextToInteger, ReadsLeadingDigitsAndClampsToThe32BitRange) {
         {"- 5", 0},
         {"1.9", 1},
         {"0x10", 0},
-        {"\xA3\xB1\xA3\xB5", 15},     // full-width digits
-        {"\xA3\xAD\xA3\xB5", -5},     // full-width minus
-        {"\xA1\xA1" "3", 3},          // ideographic space
+        {"\xA3\xB1\xA3\xB5", 15},  // full-width digits
+        {"\xA3\xAD\xA3\xB5", -5},  // full-width minus
+        {"\xA1\xA1\x33", 3},       // ideographic space
         {"2147483647", INT32_MAX},
         {"2147483648", INT32_MAX},
         {"-2147483648", INT32_MIN},
@@ -177,7 +181,7 @@ TEST(TextToNumber, ReadsTheLongestLeadingDecimalNumber) {
         {"-inf", 0},
         {"nan", 0},
         {"\xA3\xB2\xA3\xAE\xA3\xB5", 2.5},  // full-width digits and point
-        {"\xA1\xA1" "7", 7},
+        {"\xA1\xA1\x37", 7},
     };
     for (const Case& c : cases) EXPECT_EQ(TextToNumber(c.text), c.value) << c.text;
 }

@@ -51,7 +51,8 @@ TEST(TextBetweenMarkers, FindsTheFiveFieldsOfADecodedPageInAnyOrder) {
         u8"##最新版A##3.1##最新版Z##"
         u8"##下载地址A##http://a/1*http://b/2##下载地址Z##"
         u8"##校验A##正式版本##校验Z##尾";
-    const rt::Text local = Utf8ToLocalText(std::string_view(reinterpret_cast<const char*>(page.data()), page.size()));
+    const rt::Text local =
+        Utf8ToLocalText(std::string_view(reinterpret_cast<const char*>(page.data()), page.size()));
     EXPECT_EQ(TextBetweenMarkers(local, "##校验A##", "##校验Z##"), "正式版本");
     EXPECT_EQ(TextBetweenMarkers(local, "##最新版A##", "##最新版Z##"), "3.1");
     EXPECT_EQ(TextBetweenMarkers(local, "##下载地址A##", "##下载地址Z##"), "http://a/1*http://b/2");
