@@ -23,7 +23,7 @@ using ui::win32::kFirstControlId;
 using ui::win32::kFirstMenuId;
 using ui::win32::Win32Ui;
 
-enum T : int { 时钟, 数字, 高框, 选择框, 组合框, 按钮, 标签, kUnits };
+enum T : int { 时钟, 数字, 高框, 选择框, 组合框, 按钮, 标签, 快钟, kUnits };
 
 constexpr const char* kItems[] = {"甲", "乙"};
 constexpr ui::UnitDesc kUnitTable[] = {
@@ -80,6 +80,8 @@ constexpr ui::UnitDesc kUnitTable[] = {
      .width = 70,
      .height = 20,
      .text = "标签"},
+    // Started with the window; the created handler checks that and stops it.
+    {.name = "快钟", .kind = UnitKind::Timer, .interval = 1, .onTick = "OnTick"},
 };
 
 constexpr ui::MenuItemDesc kMenu[] = {
@@ -132,6 +134,10 @@ constexpr ui::WindowDesc kHiddenTwin = {
 struct Record {
     Win32Ui* ui = nullptr;
     int created = 0;
+    // What the created handler found: all units there, the window not shown yet, the timer running.
+    bool createdWithAllUnits = false;
+    bool createdWhileHidden = false;
+    bool timerRunningAtCreated = false;
     int destroying = 0;
     int ticks = 0;
     int checks = 0;
@@ -143,7 +149,18 @@ struct Record {
 Record* RecordOf(void* context) { return static_cast<Record*>(context); }
 
 const ui::HandlerBinding kHandlers[] = {
-    {"OnCreated", [](void* c, const ui::EventArgs&) { RecordOf(c)->created++; }},
+    {"OnCreated",
+     [](void* c, const ui::EventArgs&) {
+         Record* r = RecordOf(c);
+         r->created++;
+         HWND hwnd = r->ui->WindowHandle(WindowId::Main);
+         r->createdWithAllUnits = r->ui->UnitHandle({WindowId::Main, 标签}) != nullptr;
+         r->createdWhileHidden = !IsWindowVisible(hwnd);
+         Sleep(20);
+         MSG msg;
+         r->timerRunningAtCreated = PeekMessageW(&msg, hwnd, WM_TIMER, WM_TIMER, PM_NOREMOVE);
+         r->ui->SetTimerInterval({WindowId::Main, 快钟}, 0);
+     }},
     {"OnDestroying", [](void* c, const ui::EventArgs&) { RecordOf(c)->destroying++; }},
     {"OnTick", [](void* c, const ui::EventArgs&) { RecordOf(c)->ticks++; }},
     {"OnCheck",
@@ -217,6 +234,9 @@ protected:
 TEST_F(Win32UiTest, BuildsTheDescribedWindowAndUnits) {
     ASSERT_TRUE(layer->LoadStartWindow(WindowId::Main));
     EXPECT_EQ(record.created, 1);
+    EXPECT_TRUE(record.createdWithAllUnits);
+    EXPECT_TRUE(record.createdWhileHidden);
+    EXPECT_TRUE(record.timerRunningAtCreated);
     HWND hwnd = Window();
     LONG style = GetWindowLongW(hwnd, GWL_STYLE);
     EXPECT_TRUE(style & WS_POPUP);
@@ -239,7 +259,7 @@ TEST_F(Win32UiTest, BuildsTheDescribedWindowAndUnits) {
 
     // Control ids 1000 + index, and the stacking order of the table: the first unit on top.
     std::vector<HWND> expected;
-    for (int i = 数字; i < kUnits; ++i) {
+    for (int i = 数字; i <= 标签; ++i) {
         EXPECT_EQ(GetDlgItem(hwnd, kFirstControlId + i), UnitWindow(T(i))) << i;
         expected.push_back(UnitWindow(T(i)));
     }
@@ -445,6 +465,14 @@ TEST_F(Win32UiTest, FocusRuleTabOrderAndRememberedFocus) {
         HWND focus = GetFocus();
         EXPECT_TRUE(focus == UnitWindow(next) || IsChild(UnitWindow(next), focus)) << next;
     }
+
+    // Shift+Tab goes backward.
+    keybd_event(VK_SHIFT, 0, 0, 0);
+    Pump();
+    PressKey(GetFocus(), VK_TAB);
+    keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
+    Pump();
+    EXPECT_TRUE(IsChild(UnitWindow(组合框), GetFocus()));
 
     // Deactivated and activated again: the unit that held the focus gets it back.
     SetFocus(UnitWindow(数字));
