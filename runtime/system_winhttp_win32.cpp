@@ -72,6 +72,13 @@ public:
                                           WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
         if (!request_) return;
         WinHttpSetTimeouts(request_.get(), timeouts_[0], timeouts_[1], timeouts_[2], timeouts_[3]);
+        // The receive time-out bounds each read; this bounds the whole of the answer's headers as well,
+        // so a server that trickles an endless header cannot hold the query (WinHTTP's own bound is 90 s).
+        if (timeouts_[3] > 0) {
+            DWORD headersMs = DWORD(timeouts_[3]);
+            WinHttpSetOption(request_.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headersMs,
+                             sizeof headersMs);
+        }
         if (!followRedirects_) {
             DWORD feature = WINHTTP_DISABLE_REDIRECTS;
             WinHttpSetOption(request_.get(), WINHTTP_OPTION_DISABLE_FEATURE, &feature, sizeof feature);
