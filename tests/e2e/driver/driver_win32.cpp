@@ -1,0 +1,556 @@
+// Test driver for the end-to-end tests: a console program run in the same wine prefix and desktop as
+// orvane.exe. It finds the program's windows, reports their geometry, styles, region and units, and
+// drives units by control id. Each command is one line of tab-separated UTF-8 words, on the command
+// line (driver.exe COMMAND ARG...) or, one per line, on standard input; each answer is one line of
+// UTF-8 JSON on standard output.
+//
+//   windows [PID]                 the top-level windows (of one process)
+//   find TITLE [CLASS]            the first top-level window with exactly that title
+//   wait TITLE TIMEOUT_MS         waits until a visible top-level window with that title exists
+//   gone HWND TIMEOUT_MS          waits until the window no longer exists
+//   info HWND                     rectangle, styles, owner, visibility, region, focus of its thread
+//   controls HWND                 every descendant window with its control id, class, text and state
+//   ctl HWND ID                   one descendant by control id
+//   waitctl HWND ID PROP VALUE TIMEOUT_MS   waits until text/enabled/checked/visible has the value
+//   click HWND ID                 posts BM_CLICK to the unit (its own thread runs the click)
+//   settext HWND ID TEXT          WM_SETTEXT on the unit (for a combo box: its edit text)
+//   command HWND ID               posts WM_COMMAND(ID, BN_CLICKED) to the window (message box buttons)
+//   msgboxes                      the visible message boxes (#32770) with their texts and buttons
+//   menus                         the visible pop-up menus (#32768) with their items
+//   tray HWND UID                 whether the notification area holds the icon (HWND, UID)
+//   taskbar                       the buttons of the desktop's taskbar
+//   timed_click HWND ID TIMEOUT_MS   clicks a unit that disables itself while it works and measures
+//                                 the milliseconds until it is enabled again
+//   quit                          ends the driver
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Utf8(const std::wstring& wide) {
+    if (wide.empty()) return {};
+    int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(size_t(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+std::wstring Wide(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+    std::wstring out(size_t(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), out.data(), n);
+    return out;
+}
+
+std::string Quote(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += char(c);
+                }
+        }
+    }
+    return out + "\"";
+}
+
+// A JSON object built member by member.
+class Json {
+public:
+    Json& Add(const char* key, const std::string& raw) {
+        if (!body_.empty()) body_ += ",";
+        body_ += Quote(key) + ":" + raw;
+        return *this;
+    }
+    Json& Str(const char* key, const std::wstring& value) { return Add(key, Quote(Utf8(value))); }
+    Json& Str(const char* key, const std::string& utf8) { return Add(key, Quote(utf8)); }
+    Json& Int(const char* key, long long value) { return Add(key, std::to_string(value)); }
+    Json& Bool(const char* key, bool value) { return Add(key, value ? "true" : "false"); }
+    Json& Rect(const char* key, const RECT& r) {
+        return Add(key, "[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+                            std::to_string(r.right) + "," + std::to_string(r.bottom) + "]");
+    }
+    std::string Text() const { return "{" + body_ + "}"; }
+
+private:
+    std::string body_;
+};
+
+std::string Array(const std::vector<std::string>& items) {
+    std::string out = "[";
+    for (size_t i = 0; i < items.size(); ++i) out += (i ? "," : "") + items[i];
+    return out + "]";
+}
+
+long long Handle(HWND hwnd) { return static_cast<long long>(reinterpret_cast<UINT_PTR>(hwnd)); }
+HWND ToHwnd(const std::string& s) { return reinterpret_cast<HWND>(UINT_PTR(std::strtoull(s.c_str(), nullptr, 0))); }
+
+std::wstring ClassOf(HWND hwnd) {
+    wchar_t name[256] = {};
+    GetClassNameW(hwnd, name, 256);
+    return name;
+}
+
+// The window's text through WM_GETTEXT, with a time-out so that a busy program does not hold us.
+std::wstring TextOf(HWND hwnd) {
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length)) {
+        return {};
+    }
+    std::wstring text(size_t(length) + 1, L'\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(hwnd, WM_GETTEXT, WPARAM(text.size()), LPARAM(text.data()), SMTO_ABORTIFHUNG,
+                        2000, &copied);
+    text.resize(size_t(copied));
+    return text;
+}
+
+struct TopLevel {
+    HWND hwnd;
+    DWORD pid;
+};
+
+BOOL CALLBACK CollectTopLevel(HWND hwnd, LPARAM param) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    reinterpret_cast<std::vector<TopLevel>*>(param)->push_back({hwnd, pid});
+    return TRUE;
+}
+
+BOOL CALLBACK CollectChild(HWND hwnd, LPARAM param) {
+    reinterpret_cast<std::vector<HWND>*>(param)->push_back(hwnd);
+    return TRUE;
+}
+
+std::vector<TopLevel> TopLevelWindows() {
+    std::vector<TopLevel> found;
+    EnumWindows(CollectTopLevel, LPARAM(&found));
+    return found;
+}
+
+std::vector<HWND> Descendants(HWND parent) {
+    std::vector<HWND> found;
+    EnumChildWindows(parent, CollectChild, LPARAM(&found));
+    return found;
+}
+
+HWND FindTop(const std::wstring& title, const std::wstring& cls, bool visibleOnly) {
+    for (const TopLevel& w : TopLevelWindows()) {
+        if (visibleOnly && !IsWindowVisible(w.hwnd)) continue;
+        if (!cls.empty() && ClassOf(w.hwnd) != cls) continue;
+        if (TextOf(w.hwnd) == title) return w.hwnd;
+    }
+    return nullptr;
+}
+
+HWND FindControl(HWND window, int id) {
+    for (HWND child : Descendants(window)) {
+        if (GetDlgCtrlID(child) == id) return child;
+    }
+    return nullptr;
+}
+
+bool IsButtonClass(const std::wstring& cls) { return lstrcmpiW(cls.c_str(), L"Button") == 0; }
+
+std::string ControlJson(HWND child) {
+    std::wstring cls = ClassOf(child);
+    RECT r = {};
+    GetWindowRect(child, &r);
+    Json j;
+    j.Int("hwnd", Handle(child))
+        .Int("id", GetDlgCtrlID(child))
+        .Int("parentId", GetDlgCtrlID(GetParent(child)))
+        .Str("class", cls)
+        .Str("text", TextOf(child))
+        .Rect("rect", r)
+        .Bool("visible", IsWindowVisible(child))
+        .Bool("enabled", IsWindowEnabled(child))
+        .Int("style", GetWindowLongW(child, GWL_STYLE))
+        .Int("exstyle", GetWindowLongW(child, GWL_EXSTYLE));
+    if (IsButtonClass(cls)) {
+        DWORD_PTR state = 0;
+        SendMessageTimeoutW(child, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &state);
+        j.Bool("checked", state == BST_CHECKED);
+    }
+    if (lstrcmpiW(cls.c_str(), L"ComboBox") == 0) {
+        DWORD_PTR count = 0;
+        SendMessageTimeoutW(child, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &count);
+        j.Int("count", LONG_PTR(count));
+    }
+    return j.Text();
+}
+
+// The focus and the active window of the thread that owns the window.
+void AddFocus(Json& j, HWND hwnd) {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof(info);
+    DWORD tid = GetWindowThreadProcessId(hwnd, nullptr);
+    if (GetGUIThreadInfo(tid, &info)) {
+        j.Int("focusHwnd", Handle(info.hwndFocus))
+            .Int("focusId", info.hwndFocus ? GetDlgCtrlID(info.hwndFocus) : 0)
+            .Str("focusClass", info.hwndFocus ? ClassOf(info.hwndFocus) : std::wstring())
+            .Int("activeHwnd", Handle(info.hwndActive));
+    }
+    j.Int("foreground", Handle(GetForegroundWindow()));
+}
+
+std::string InfoJson(HWND hwnd) {
+    Json j;
+    if (!IsWindow(hwnd)) return j.Bool("exists", false).Text();
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    RECT r = {}, client = {};
+    GetWindowRect(hwnd, &r);
+    GetClientRect(hwnd, &client);
+    HWND owner = GetWindow(hwnd, GW_OWNER);
+    j.Bool("exists", true)
+        .Int("hwnd", Handle(hwnd))
+        .Int("pid", pid)
+        .Str("class", ClassOf(hwnd))
+        .Str("title", TextOf(hwnd))
+        .Rect("rect", r)
+        .Rect("client", client)
+        .Int("style", GetWindowLongW(hwnd, GWL_STYLE))
+        .Int("exstyle", GetWindowLongW(hwnd, GWL_EXSTYLE))
+        .Bool("visible", IsWindowVisible(hwnd))
+        .Bool("enabled", IsWindowEnabled(hwnd))
+        .Bool("iconic", IsIconic(hwnd))
+        .Int("owner", Handle(owner))
+        .Bool("ownerVisible", owner && IsWindowVisible(owner))
+        .Int("parent", Handle(GetAncestor(hwnd, GA_PARENT)));
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    int kind = GetWindowRgn(hwnd, region);
+    j.Int("regionKind", kind);
+    if (kind != ERROR) {
+        RECT box = {};
+        GetRgnBox(region, &box);
+        j.Rect("regionBox", box);
+        // Corner pixels show whether the corners are cut.
+        int w = r.right - r.left, h = r.bottom - r.top;
+        std::vector<std::string> inside;
+        const POINT points[] = {{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}, {w / 2, h / 2}};
+        for (const POINT& p : points) inside.push_back(PtInRegion(region, p.x, p.y) ? "true" : "false");
+        j.Add("regionCornersAndCentre", Array(inside));
+    }
+    DeleteObject(region);
+    AddFocus(j, hwnd);
+    return j.Text();
+}
+
+std::string WindowsJson(DWORD pidFilter) {
+    std::vector<std::string> items;
+    for (const TopLevel& w : TopLevelWindows()) {
+        if (pidFilter && w.pid != pidFilter) continue;
+        RECT r = {};
+        GetWindowRect(w.hwnd, &r);
+        items.push_back(Json()
+                            .Int("hwnd", Handle(w.hwnd))
+                            .Int("pid", w.pid)
+                            .Str("class", ClassOf(w.hwnd))
+                            .Str("title", TextOf(w.hwnd))
+                            .Bool("visible", IsWindowVisible(w.hwnd))
+                            .Int("owner", Handle(GetWindow(w.hwnd, GW_OWNER)))
+                            .Rect("rect", r)
+                            .Text());
+    }
+    return Json().Add("windows", Array(items)).Text();
+}
+
+std::string MessageBoxesJson() {
+    std::vector<std::string> boxes;
+    for (const TopLevel& w : TopLevelWindows()) {
+        if (!IsWindowVisible(w.hwnd) || ClassOf(w.hwnd) != L"#32770") continue;
+        std::vector<std::string> texts, buttons;
+        for (HWND child : Descendants(w.hwnd)) {
+            std::wstring cls = ClassOf(child);
+            if (IsButtonClass(cls)) {
+                buttons.push_back(
+                    Json().Int("id", GetDlgCtrlID(child)).Str("text", TextOf(child)).Text());
+            } else if (lstrcmpiW(cls.c_str(), L"Static") == 0) {
+                std::wstring text = TextOf(child);
+                if (!text.empty()) texts.push_back(Quote(Utf8(text)));
+            }
+        }
+        boxes.push_back(Json()
+                            .Int("hwnd", Handle(w.hwnd))
+                            .Int("pid", w.pid)
+                            .Str("title", TextOf(w.hwnd))
+                            .Int("owner", Handle(GetWindow(w.hwnd, GW_OWNER)))
+                            .Int("style", GetWindowLongW(w.hwnd, GWL_STYLE))
+                            .Int("exstyle", GetWindowLongW(w.hwnd, GWL_EXSTYLE))
+                            .Add("texts", Array(texts))
+                            .Add("buttons", Array(buttons))
+                            .Text());
+    }
+    return Json().Add("boxes", Array(boxes)).Text();
+}
+
+// Pop-up menus are windows of the class #32768; MN_GETHMENU gives the menu that one shows.
+std::string MenusJson() {
+    std::vector<std::string> menus;
+    for (const TopLevel& w : TopLevelWindows()) {
+        if (!IsWindowVisible(w.hwnd) || ClassOf(w.hwnd) != L"#32768") continue;
+        RECT r = {};
+        GetWindowRect(w.hwnd, &r);
+        DWORD_PTR menu = 0;
+        SendMessageTimeoutW(w.hwnd, MN_GETHMENU, 0, 0, SMTO_ABORTIFHUNG, 2000, &menu);
+        std::vector<std::string> items;
+        int count = menu ? GetMenuItemCount(HMENU(menu)) : -1;
+        for (int i = 0; i < count; ++i) {
+            MENUITEMINFOW mi = {};
+            mi.cbSize = sizeof(mi);
+            wchar_t text[256] = {};
+            mi.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_STRING | MIIM_ID;
+            mi.dwTypeData = text;
+            mi.cch = 255;
+            GetMenuItemInfoW(HMENU(menu), UINT(i), TRUE, &mi);
+            RECT itemRect = {};
+            GetMenuItemRect(nullptr, HMENU(menu), UINT(i), &itemRect);
+            items.push_back(Json()
+                                .Str("text", std::wstring(text))
+                                .Int("id", mi.wID)
+                                .Bool("separator", (mi.fType & MFT_SEPARATOR) != 0)
+                                .Bool("grayed", (mi.fState & MFS_GRAYED) != 0)
+                                .Bool("checked", (mi.fState & MFS_CHECKED) != 0)
+                                .Rect("rect", itemRect)
+                                .Text());
+        }
+        menus.push_back(Json()
+                            .Int("hwnd", Handle(w.hwnd))
+                            .Int("pid", w.pid)
+                            .Rect("rect", r)
+                            .Int("count", count)
+                            .Add("items", Array(items))
+                            .Text());
+    }
+    return Json().Add("menus", Array(menus)).Text();
+}
+
+// NIM_MODIFY without any flag changes nothing and succeeds exactly when the notification area holds
+// an icon of that window and identifier.
+std::string TrayJson(HWND hwnd, UINT uid) {
+    NOTIFYICONDATAW data = {};
+    data.cbSize = sizeof(data);
+    data.hWnd = hwnd;
+    data.uID = uid;
+    data.uFlags = 0;
+    BOOL present = Shell_NotifyIconW(NIM_MODIFY, &data);
+    return Json().Bool("present", present).Bool("trayWindow", FindWindowW(L"Shell_TrayWnd", nullptr)).Text();
+}
+
+std::string TaskbarJson() {
+    std::vector<std::string> buttons;
+    HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr);
+    if (tray) {
+        for (HWND child : Descendants(tray)) {
+            RECT r = {};
+            GetWindowRect(child, &r);
+            buttons.push_back(Json()
+                                  .Int("hwnd", Handle(child))
+                                  .Str("class", ClassOf(child))
+                                  .Str("text", TextOf(child))
+                                  .Bool("visible", IsWindowVisible(child))
+                                  .Rect("rect", r)
+                                  .Text());
+        }
+    }
+    RECT r = {};
+    if (tray) GetWindowRect(tray, &r);
+    return Json()
+        .Int("hwnd", Handle(tray))
+        .Bool("visible", tray && IsWindowVisible(tray))
+        .Rect("rect", r)
+        .Add("children", Array(buttons))
+        .Text();
+}
+
+std::string Error(const std::string& message) { return Json().Str("error", message).Text(); }
+
+// Whether a unit's property has the wanted value: text (exact), or enabled/checked/visible as 0 or 1.
+bool PropertyIs(HWND ctl, const std::string& prop, const std::wstring& want) {
+    if (prop == "text") return TextOf(ctl) == want;
+    bool value = false;
+    if (prop == "enabled") {
+        value = IsWindowEnabled(ctl);
+    } else if (prop == "visible") {
+        value = IsWindowVisible(ctl);
+    } else if (prop == "checked") {
+        DWORD_PTR state = 0;
+        SendMessageTimeoutW(ctl, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &state);
+        value = state == BST_CHECKED;
+    }
+    return value == (want == L"1");
+}
+
+double NowMs() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return double(now.QuadPart) * 1000.0 / double(frequency.QuadPart);
+}
+
+std::string Run(const std::vector<std::string>& a) {
+    if (a.empty()) return Error("no command");
+    const std::string& cmd = a[0];
+    auto arg = [&](size_t i) { return i < a.size() ? a[i] : std::string(); };
+    auto num = [&](size_t i) { return std::strtoll(arg(i).c_str(), nullptr, 0); };
+
+    if (cmd == "windows") return WindowsJson(DWORD(num(1)));
+    if (cmd == "find") {
+        HWND hwnd = FindTop(Wide(arg(1)), Wide(arg(2)), false);
+        return Json().Bool("found", hwnd).Int("hwnd", Handle(hwnd)).Text();
+    }
+    if (cmd == "wait") {
+        double start = NowMs(), limit = double(num(2));
+        for (;;) {
+            HWND hwnd = FindTop(Wide(arg(1)), L"", true);
+            if (hwnd || NowMs() - start > limit) {
+                return Json().Bool("found", hwnd).Int("hwnd", Handle(hwnd)).Int("ms", (long long)(NowMs() - start)).Text();
+            }
+            Sleep(2);
+        }
+    }
+    if (cmd == "gone") {
+        HWND hwnd = ToHwnd(arg(1));
+        double start = NowMs(), limit = double(num(2));
+        while (IsWindow(hwnd) && NowMs() - start < limit) Sleep(5);
+        return Json().Bool("gone", !IsWindow(hwnd)).Int("ms", (long long)(NowMs() - start)).Text();
+    }
+    if (cmd == "info") return InfoJson(ToHwnd(arg(1)));
+    if (cmd == "controls") {
+        std::vector<std::string> items;
+        for (HWND child : Descendants(ToHwnd(arg(1)))) items.push_back(ControlJson(child));
+        return Json().Add("controls", Array(items)).Text();
+    }
+    if (cmd == "ctl" || cmd == "click" || cmd == "settext" || cmd == "waitctl" || cmd == "timed_click") {
+        HWND window = ToHwnd(arg(1));
+        HWND ctl = FindControl(window, int(num(2)));
+        if (!ctl) return Error("no control " + arg(2));
+        if (cmd == "ctl") return ControlJson(ctl);
+        if (cmd == "click") return Json().Bool("ok", PostMessageW(ctl, BM_CLICK, 0, 0)).Text();
+        if (cmd == "settext") {
+            std::wstring text = Wide(arg(3));
+            DWORD_PTR result = 0;
+            BOOL ok = SendMessageTimeoutW(ctl, WM_SETTEXT, 0, LPARAM(text.c_str()), SMTO_ABORTIFHUNG, 2000,
+                                          &result);
+            return Json().Bool("ok", ok && result).Text();
+        }
+        if (cmd == "timed_click") {
+            double limit = double(num(3));
+            double start = NowMs();
+            PostMessageW(ctl, BM_CLICK, 0, 0);
+            // The unit is disabled while the click's work runs and enabled again at its end.
+            bool sawDisabled = false;
+            while (NowMs() - start < limit) {
+                bool enabled = IsWindowEnabled(ctl);
+                if (!enabled) sawDisabled = true;
+                if (sawDisabled && enabled) break;
+                Sleep(0);
+            }
+            return Json()
+                .Bool("sawDisabled", sawDisabled)
+                .Bool("done", sawDisabled && IsWindowEnabled(ctl))
+                .Add("ms", std::to_string(NowMs() - start))
+                .Text();
+        }
+        double start = NowMs(), limit = double(num(5));
+        std::wstring want = Wide(arg(4));
+        for (;;) {
+            bool ok = PropertyIs(ctl, arg(3), want);
+            if (ok || NowMs() - start > limit) {
+                return Json().Bool("ok", ok).Int("ms", (long long)(NowMs() - start)).Str("text", TextOf(ctl)).Text();
+            }
+            Sleep(5);
+        }
+    }
+    if (cmd == "command") {
+        BOOL ok = PostMessageW(ToHwnd(arg(1)), WM_COMMAND, MAKEWPARAM(UINT(num(2)), BN_CLICKED), 0);
+        return Json().Bool("ok", ok).Text();
+    }
+    if (cmd == "msgboxes") return MessageBoxesJson();
+    if (cmd == "menus") return MenusJson();
+    if (cmd == "tray") return TrayJson(ToHwnd(arg(1)), UINT(num(2)));
+    if (cmd == "taskbar") return TaskbarJson();
+    if (cmd == "cursor") {
+        POINT p = {};
+        GetCursorPos(&p);
+        return Json().Int("x", p.x).Int("y", p.y).Text();
+    }
+    if (cmd == "screen") {
+        return Json().Int("width", GetSystemMetrics(SM_CXSCREEN)).Int("height", GetSystemMetrics(SM_CYSCREEN)).Text();
+    }
+    return Error("unknown command " + cmd);
+}
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+    std::vector<std::string> words;
+    size_t start = 0;
+    for (;;) {
+        size_t tab = line.find('\t', start);
+        words.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) break;
+        start = tab + 1;
+    }
+    return words;
+}
+
+void Answer(const std::string& json) {
+    std::fwrite(json.data(), 1, json.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main() {
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (argc > 1) {
+        std::vector<std::string> words;
+        for (int i = 1; i < argc; ++i) words.push_back(Utf8(argv[i]));
+        LocalFree(argv);
+        Answer(Run(words));
+        return 0;
+    }
+    LocalFree(argv);
+    std::string line;
+    int c;
+    while ((c = std::fgetc(stdin)) != EOF) {
+        if (c != '\n') {
+            line += char(c);
+            continue;
+        }
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> words = SplitTabs(line);
+        line.clear();
+        if (words[0] == "quit") break;
+        Answer(Run(words));
+    }
+    return 0;
+}
