@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "resources/picture_ids.h"
 #include "runtime/datetime.h"
 
 namespace {
@@ -208,6 +209,14 @@ TEST(Win32Program, DirectoryAndFileNameJoinToTheModulePath) {
     EXPECT_EQ(sys.ProgramDirectory() + "\\" + sys.ProgramFileName(), rt::FromWide(path));
     EXPECT_EQ(sys.ProgramDirectory().back() == '\\', false);
     EXPECT_EQ(sys.ProgramFileName().find('\\'), std::string::npos);
+}
+
+TEST(Win32Program, ResourceBytesAreTheBuiltInFiles) {
+    Win32System sys;
+    rt::Bytes icon = sys.ResourceBytes(PIC_PROGRAM_ICON);
+    ASSERT_GT(icon.size(), 6u);
+    EXPECT_EQ(icon.substr(0, 4), std::string("\0\0\1\0", 4));  // an icon file's header
+    EXPECT_EQ(sys.ResourceBytes(65000), "");
 }
 
 // The zone conversion in the zones the tests are run in (TZ under wine): China Standard Time, a central
