@@ -53,6 +53,8 @@ LRESULT CALLBACK HotTrackProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
     return DefSubclassProc(hwnd, message, wparam, lparam);
 }
 
+constexpr int kDefaultListRows = 8;
+
 bool SameFont(const FontDesc& a, const FontDesc& b) {
     return std::strcmp(a.face ? a.face : "", b.face ? b.face : "") == 0 && a.height == b.height &&
            a.bold == b.bold && a.gb2312 == b.gb2312;
@@ -201,8 +203,12 @@ HWND Win32Ui::CreateUnit(LiveWindow& w, int index, int depth) {
         case UnitKind::ComboBox: {
             style |= CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL;
             // The height of a drop-down combo box is how far its open list reaches below its top.
-            h = CreateWindowExW(0, L"COMBOBOX", L"", style, u.left, u.top, u.width,
-                                std::max(u.listHeight, u.height), parent, id, instance_, nullptr);
+            // Without a reach of its own the list has room for some rows; the system shortens it to
+            // the items there are.
+            int reach =
+                u.listHeight > 0 ? u.listHeight : u.height + kDefaultListRows * (TextHeight(font) + 3);
+            h = CreateWindowExW(0, L"COMBOBOX", L"", style, u.left, u.top, u.width, std::max(reach, u.height),
+                                parent, id, instance_, nullptr);
             if (!h) return nullptr;
             SendMessageW(h, WM_SETFONT, WPARAM(font), FALSE);
             LRESULT row = SendMessageW(h, CB_GETITEMHEIGHT, 0, 0);
