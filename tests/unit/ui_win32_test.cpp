@@ -547,19 +547,37 @@ TEST_F(Win32UiTest, LeftAndTopMoveTheWindowWithinTheLimits) {
     EXPECT_EQ(layer->Top(WindowId::Main), top);
     layer->SetTop(WindowId::Main, -40000);
     EXPECT_EQ(layer->Top(WindowId::Main), -32627);
-    layer->SetLeft(WindowId::Main, 3200);
+    layer->SetTop(WindowId::Main, 60);
     ui::Rect r = layer->WindowScreenRect(WindowId::Main);
-    EXPECT_EQ(r.left, 3200);
+    EXPECT_EQ(r.left, 50);
+    EXPECT_EQ(r.top, 60);
     EXPECT_EQ(r.right - r.left, 220);
+}
 
+TEST_F(Win32UiTest, HiddenToTheTrayAndBackToItsPlace) {
+    ASSERT_TRUE(layer->LoadStartWindow(WindowId::Main));
+    const int left = layer->Left(WindowId::Main);
+    const int top = layer->Top(WindowId::Main);
+    // Minimised, then moved off the screen: the move moves the minimised window only.
     layer->SetPosition(WindowId::Main, ui::kPositionMinimised);
+    layer->SetLeft(WindowId::Main, 3200);
+    layer->SetTop(WindowId::Main, 3200);
     Pump();
     EXPECT_TRUE(IsIconic(Window()));
+    EXPECT_TRUE(layer->IsVisible(WindowId::Main));
     EXPECT_EQ(layer->Position(WindowId::Main), ui::kPositionMinimised);
+    // Off the screen (wine keeps minimised windows at -32000 whatever they are moved to).
+    ui::Rect r = layer->WindowScreenRect(WindowId::Main);
+    RECT onScreen, screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    RECT minimised = {r.left, r.top, r.right, r.bottom};
+    EXPECT_FALSE(IntersectRect(&onScreen, &minimised, &screen));
+
     layer->SetPosition(WindowId::Main, -4);  // nearer to normal
     Pump();
     EXPECT_FALSE(IsIconic(Window()));
     EXPECT_EQ(layer->Position(WindowId::Main), ui::kPositionNormal);
+    EXPECT_EQ(layer->Left(WindowId::Main), left);
+    EXPECT_EQ(layer->Top(WindowId::Main), top);
 }
 
 }  // namespace
