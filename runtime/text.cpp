@@ -1,12 +1,12 @@
 #include "runtime/text.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <limits>
 
 namespace rt {
@@ -40,12 +40,26 @@ bool IsCharStart(std::string_view text, size_t known, size_t pos) {
 }
 
 // Finds a needle where a character starts. Linear in the length of the text: candidates come from a
-// byte search (Boyer-Moore-Horspool for needles longer than one byte), and each candidate is judged by
-// the bytes back to the previous one at most.
+// byte search, and each candidate is judged by the bytes back to the previous one at most.
+//
+// Needles of two bytes or more are searched Horspool-style on byte pairs: the two bytes under the end of
+// the needle decide how far it moves. A pair that the needle lacks moves it by its length less one, which
+// keeps the search fast even in text made of few distinct bytes.
 class CharStartFinder {
 public:
-    explicit CharStartFinder(std::string_view needle)
-        : needle_(needle), searcher_(needle.begin(), needle.end()) {}
+    explicit CharStartFinder(std::string_view needle) : needle_(needle) {
+        if (needle.size() < 2) return;
+        const size_t last = needle.size() - 1;
+        shifts_.fill(uint32_t(last));
+        // The pair ending at j moves the needle so that this pair comes under its end; pairs further on
+        // give smaller moves and win where pairs share a slot.
+        for (size_t j = 1; j < last; ++j) shifts_[Slot(needle.data() + j - 1)] = uint32_t(last - j);
+        // The slot of the needle's own last pair asks for a comparison; the move after a failed one is what
+        // the slot held before.
+        uint32_t& endSlot = shifts_[Slot(needle.data() + last - 1)];
+        afterMismatch_ = endSlot;
+        endSlot = 0;
+    }
 
     // The first match at or after the character start `from`; npos when there is none.
     size_t Find(std::string_view text, size_t from) const {
@@ -61,15 +75,34 @@ public:
     }
 
 private:
+    static constexpr size_t kSlots = 2048;
+    static size_t Slot(const char* pair) {
+        return ((static_cast<unsigned char>(pair[0]) << 3) ^ static_cast<unsigned char>(pair[1])) % kSlots;
+    }
+
     size_t NextMatch(std::string_view text, size_t from) const {
         if (from >= text.size()) return std::string_view::npos;
         if (needle_.size() == 1) return text.find(needle_[0], from);
-        auto match = searcher_(text.begin() + from, text.end()).first;
-        return match == text.end() ? std::string_view::npos : size_t(match - text.begin());
+        const size_t size = needle_.size(), last = size - 1;
+        const char* end = text.data() + last - 1;  // the needle's last pair starts here at position 0
+        for (size_t pos = from; text.size() - pos >= size;) {
+            const uint32_t shift = shifts_[Slot(end + pos)];
+            if (shift == last) {
+                pos += last;  // the common case, kept apart so that the next step need not wait for it
+            } else if (shift != 0) {
+                pos += shift;
+            } else if (std::memcmp(text.data() + pos, needle_.data(), size) == 0) {
+                return pos;
+            } else {
+                pos += afterMismatch_;
+            }
+        }
+        return std::string_view::npos;
     }
 
     std::string_view needle_;
-    std::boyer_moore_horspool_searcher<std::string_view::const_iterator> searcher_;
+    std::array<uint32_t, kSlots> shifts_;
+    uint32_t afterMismatch_ = 1;
 };
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }

@@ -56,8 +56,8 @@ TEST(FindInText, FindsTheFirstMatchThatStartsACharacter) {
     }
 }
 
-// The search skips eight bytes at a time and judges runs of lead bytes by their length; compare it with
-// a plain walk over random texts of short and long runs.
+// The search moves by byte pairs and judges the character starts by the runs of lead bytes before a
+// match; compare it with a plain walk over random texts of short and long runs.
 TEST(FindInText, AgreesWithACharacterWalkOnRandomTexts) {
     auto reference = [](std::string_view text, std::string_view needle) {
         for (size_t i = 0; i < text.size(); i += static_cast<unsigned char>(text[i]) >= 0x80 ? 2 : 1) {
@@ -66,14 +66,16 @@ TEST(FindInText, AgreesWithACharacterWalkOnRandomTexts) {
         return -1;
     };
     std::mt19937 random(7);
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 5000; ++round) {
         const unsigned leadPercent = random() % 100;
         Text text;
         const int length = int(random() % 200);
         for (int i = 0; i < length; ++i) {
             text.push_back(random() % 100 < leadPercent ? '\xB0' : (random() % 8 ? 'a' : '#'));
         }
-        const Text needle = (random() % 2) ? Text("#") : Text("\xB0#");
+        Text needle;
+        const int needleLength = 1 + int(random() % 4);
+        for (int i = 0; i < needleLength; ++i) needle.push_back("a#\xB0"[random() % 3]);
         ASSERT_EQ(FindInText(text, needle), reference(text, needle)) << text;
     }
 }
