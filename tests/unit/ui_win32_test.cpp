@@ -578,6 +578,8 @@ TEST_F(Win32UiTest, HiddenToTheTrayAndBackToItsPlace) {
     EXPECT_EQ(layer->Position(WindowId::Main), ui::kPositionNormal);
     EXPECT_EQ(layer->Left(WindowId::Main), left);
     EXPECT_EQ(layer->Top(WindowId::Main), top);
+    // The focus comes back too.
+    EXPECT_EQ(GetFocus(), UnitWindow(选择框));
 }
 
 }  // namespace
