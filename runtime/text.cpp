@@ -258,9 +258,8 @@ double TextToNumber(std::string_view text) {
     std::string_view number = s.substr(pos, DecimalNumberLength(s.substr(pos)));
     if (number.empty()) return 0.0;
     double value = 0.0;
-    auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    (void)end;
-    if (error == std::errc::result_out_of_range) {
+    if (std::from_chars(number.data(), number.data() + number.size(), value).ec ==
+        std::errc::result_out_of_range) {
         value = IsOverflow(number) ? std::numeric_limits<double>::infinity() : 0.0;
     }
     return negative ? -value : value;
@@ -272,17 +271,14 @@ Text BytesToText(std::string_view bytes) { return Text(bytes.substr(0, bytes.fin
 
 Text IntegerToText(int32_t value) {
     char buffer[16];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    (void)error;
-    return Text(buffer, end);
+    return Text(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
 Text DoubleToText(double value) {
     if (std::isnan(value)) return "nan";
     char buffer[32];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 13);
-    (void)error;
-    return Text(buffer, end);
+    return Text(buffer,
+                std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 13).ptr);
 }
 
 }  // namespace rt
