@@ -16,7 +16,7 @@
 //   settext HWND ID TEXT          WM_SETTEXT on the unit (for a combo box: its edit text)
 //   command HWND ID               posts WM_COMMAND(ID, BN_CLICKED) to the window (message box buttons)
 //   msgboxes                      the visible message boxes (#32770) with their texts and buttons
-//   menus                         the visible pop-up menus (#32768) with their items
+//   menus                         the visible pop-up menus (#32768) with their items (menu_hook.dll)
 //   tray HWND UID                 whether the notification area holds the icon (HWND, UID)
 //   taskbar                       the buttons of the desktop's taskbar
 //   timed_click HWND ID TIMEOUT_MS   clicks a unit that disables itself while it works and measures
@@ -87,8 +87,9 @@ public:
     Json& Int(const char* key, long long value) { return Add(key, std::to_string(value)); }
     Json& Bool(const char* key, bool value) { return Add(key, value ? "true" : "false"); }
     Json& Rect(const char* key, const RECT& r) {
-        return Add(key, "[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
-                            std::to_string(r.right) + "," + std::to_string(r.bottom) + "]");
+        char text[64];
+        std::snprintf(text, sizeof text, "[%ld,%ld,%ld,%ld]", r.left, r.top, r.right, r.bottom);
+        return Add(key, text);
     }
     std::string Text() const { return "{" + body_ + "}"; }
 
@@ -305,41 +306,67 @@ std::string MessageBoxesJson() {
     return Json().Add("boxes", Array(boxes)).Text();
 }
 
-// Pop-up menus are windows of the class #32768; MN_GETHMENU gives the menu that one shows.
+// The items of the menu that a pop-up menu window (#32768) shows. Only the process that owns the menu
+// can read it, so menu_hook.dll (beside the driver) is hooked into that window's thread for the time of
+// one message, and writes the items into a shared memory block.
+bool ReadMenuItems(HWND menuWindow, std::vector<std::string>& items) {
+    wchar_t path[MAX_PATH + 16] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    wchar_t* slash = wcsrchr(path, L'\\');
+    lstrcpyW(slash ? slash + 1 : path, L"menu_hook.dll");
+    HMODULE dll = LoadLibraryW(path);
+    if (!dll) return false;
+    auto proc = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(dll, "MenuHookProc")));
+    const DWORD bytes = 65536;
+    HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, bytes,
+                                        L"Local\\OrvaneE2EMenuItems");
+    auto* view = mapping ? static_cast<wchar_t*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, bytes)) : nullptr;
+    bool ok = false;
+    if (proc && view) {
+        view[0] = L'\0';
+        DWORD tid = GetWindowThreadProcessId(menuWindow, nullptr);
+        HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, proc, dll, tid);
+        if (hook) {
+            DWORD_PTR result = 0;
+            ok = SendMessageTimeoutW(menuWindow, RegisterWindowMessageW(L"OrvaneE2EReadMenu"), 0, 0,
+                                     SMTO_ABORTIFHUNG, 3000, &result) != 0;
+            UnhookWindowsHookEx(hook);
+        }
+        std::wstring text(view);
+        size_t start = 0;
+        while (ok && start < text.size()) {
+            size_t end = text.find(L'\n', start);
+            std::wstring line = text.substr(start, end - start);
+            start = end == std::wstring::npos ? text.size() : end + 1;
+            size_t tab = line.find(L'\t');
+            std::wstring flags = line.substr(0, tab), caption = line.substr(tab + 1);
+            items.push_back(Json()
+                                .Str("text", caption)
+                                .Bool("separator", flags.find(L's') != std::wstring::npos)
+                                .Bool("grayed", flags.find(L'g') != std::wstring::npos)
+                                .Bool("checked", flags.find(L'c') != std::wstring::npos)
+                                .Text());
+        }
+    }
+    if (view) UnmapViewOfFile(view);
+    if (mapping) CloseHandle(mapping);
+    FreeLibrary(dll);
+    return ok;
+}
+
 std::string MenusJson() {
     std::vector<std::string> menus;
     for (const TopLevel& w : TopLevelWindows()) {
         if (!IsWindowVisible(w.hwnd) || ClassOf(w.hwnd) != L"#32768") continue;
         RECT r = {};
         GetWindowRect(w.hwnd, &r);
-        DWORD_PTR menu = 0;
-        SendMessageTimeoutW(w.hwnd, MN_GETHMENU, 0, 0, SMTO_ABORTIFHUNG, 2000, &menu);
         std::vector<std::string> items;
-        int count = menu ? GetMenuItemCount(HMENU(menu)) : -1;
-        for (int i = 0; i < count; ++i) {
-            MENUITEMINFOW mi = {};
-            mi.cbSize = sizeof(mi);
-            wchar_t text[256] = {};
-            mi.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_STRING | MIIM_ID;
-            mi.dwTypeData = text;
-            mi.cch = 255;
-            GetMenuItemInfoW(HMENU(menu), UINT(i), TRUE, &mi);
-            RECT itemRect = {};
-            GetMenuItemRect(nullptr, HMENU(menu), UINT(i), &itemRect);
-            items.push_back(Json()
-                                .Str("text", std::wstring(text))
-                                .Int("id", mi.wID)
-                                .Bool("separator", (mi.fType & MFT_SEPARATOR) != 0)
-                                .Bool("grayed", (mi.fState & MFS_GRAYED) != 0)
-                                .Bool("checked", (mi.fState & MFS_CHECKED) != 0)
-                                .Rect("rect", itemRect)
-                                .Text());
-        }
+        bool read = ReadMenuItems(w.hwnd, items);
         menus.push_back(Json()
                             .Int("hwnd", Handle(w.hwnd))
                             .Int("pid", w.pid)
                             .Rect("rect", r)
-                            .Int("count", count)
+                            .Bool("itemsRead", read)
                             .Add("items", Array(items))
                             .Text());
     }

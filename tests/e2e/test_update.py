@@ -1,0 +1,99 @@
+"""The update notice: two seconds after start the test build reads its version page from
+http://127.0.0.1:18080/version.txt, served here."""
+
+import os
+import re
+import time
+
+from harness import PAGE_PORT, SCREEN, UPDATE_TITLE, Main, ProgramTestCase, Update, fixed_date_answer, http_reply, \
+    wait_until
+
+ADDRESS_A = "http://127.0.0.1:18080/a.zip"
+ADDRESS_B = "http://127.0.0.1:18080/b.zip"
+DIRECT = "http://127.0.0.1:18080/direct.zip"
+AGENT = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)"
+
+
+def built_in_check_text():
+    """The check text that the program carries, from its source."""
+    with open(os.path.join(os.environ["ORVANE_SRC"], "update", "update_check.h"), encoding="utf-8") as f:
+        match = re.search(r'kBuiltInCheckText\[\]\s*=\s*"([^"]*)"', f.read())
+    if not match:
+        raise AssertionError("update/update_check.h names no kBuiltInCheckText")
+    return match.group(1)
+
+
+def version_page(version):
+    """A page like the publisher's: the fields inside ordinary text, in any order."""
+    return (f"<html><body><p>Orvane 更新 ##最新版A##{version}##最新版Z##</p>\n"
+            f"##公告A##修复了时间显示*新增服务器##公告Z##\n"
+            f"##下载地址A##{ADDRESS_A}*{ADDRESS_B}##下载地址Z##\n"
+            f"<p>##校验A##{built_in_check_text()}##校验Z##</p>\n"
+            f"##直接下载A##{DIRECT}##直接下载Z##</body></html>\n").encode("utf-8")
+
+
+class UpdateNoticeTest(ProgramTestCase):
+    def setUp(self):
+        super().setUp()
+        if not self.env.exe_testpage or not os.path.exists(self.env.exe_testpage):
+            self.fail("ORVANE_EXE_TESTPAGE (the build that reads its page from 127.0.0.1) is not there")
+
+    def page_server(self, body):
+        return self.server(lambda request: http_reply("200 OK", [("Content-Type", "text/plain")], body), PAGE_PORT)
+
+    def update_window(self, program):
+        return program.find_window(title=UPDATE_TITLE)
+
+    def test_page_naming_another_version_shows_the_window(self):
+        page = self.page_server(version_page("3.1"))
+        program = self.start(exe=self.env.exe_testpage)
+        found = program.d("wait", UPDATE_TITLE, 8000, timeout=20)
+        self.assertTrue(found["found"], "no update window")
+        after = time.monotonic() - program.shown
+        self.assertGreater(after, 1.5)
+        self.assertLess(after, 4.0)
+        hwnd = found["hwnd"]
+        time.sleep(0.5)
+        self.env.screenshot("update-window")
+        info = program.d("info", hwnd)
+        width, height = 283, 367
+        left, top = (SCREEN[0] - width) // 2, (SCREEN[1] - height) // 2
+        self.assertEqual(info["rect"], [left, top, left + width, top + height])
+        self.assertEqual(info["owner"], 0)
+        self.assertEqual(info["focusId"], Update.GO_TO_SITE)
+        self.assertEqual(program.text(Update.CURRENT, hwnd), "3.0")
+        self.assertEqual(program.text(Update.NEWEST, hwnd), "3.1")
+        addresses = program.ctl(Update.ADDRESSES, hwnd)
+        self.assertEqual((addresses["text"], addresses["count"]), (ADDRESS_A, 2))
+        self.assertEqual(program.text(Update.NOTICE, hwnd), "\r\n\r\n修复了时间显示\r\n\r\n新增服务器")
+        # It has a taskbar button of its own (the main window has none).
+        self.assertEqual(len([c for c in program.d("taskbar")["children"][1:] if c["visible"]]), 1)
+        self.assertEqual(len(page.requests), 1, page.requests)
+        request = page.requests[0]
+        self.assertEqual((request.method, request.path, request.version), ("GET", "/version.txt", "HTTP/1.0"))
+        self.assertEqual(request.header("User-Agent"), AGENT)
+        # Closing the main window takes the shown update window with it, and the program ends.
+        program.click(Main.CLOSE)
+        program.wait_exit(10)
+
+    def test_no_window_for_the_running_version_or_an_unreachable_page(self):
+        for name, body in (("page naming 3.0", version_page("3.0")), ("unreachable page", None)):
+            with self.subTest(name):
+                page = self.page_server(body) if body else None
+                program = self.start(exe=self.env.exe_testpage)
+                if page:
+                    wait_until(lambda: page.requests, 6, what="the page request")
+                time.sleep(3.5 - (time.monotonic() - program.shown))
+                self.assertIsNone(self.update_window(program))
+                # The main window goes on working: its ticks and a query against a local server.
+                before = program.text(Main.SYSTEM_TIME)
+                wait_until(lambda: program.text(Main.SYSTEM_TIME) != before, 3, what="a tick")
+                program.click(Main.TRY_NEXT)
+                program.wait_ctl(Main.TRY_NEXT, "checked", False, 5)
+                server = self.server(fixed_date_answer("200 OK", "Sun, 06 Nov 2011 08:49:37 GMT"))
+                self.walk(program, server.url)
+                self.assertTrue(program.ctl(Main.CALIBRATE)["enabled"])
+                self.assertIsNone(self.update_window(program))
+                program.stop()
+                if page:
+                    page.stop()
