@@ -67,18 +67,20 @@ Bytes Win32System::ReadWholeFile(std::string_view path) {
     FileHandle file(CreateFileW(ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.ok()) return {};
+    // A file larger than this cannot be held by a 32-bit program beside everything else; like an
+    // unreadable file it reads as no bytes instead of exhausting the address space.
+    constexpr uint64_t kLargestFile = 16u << 20;
     Bytes content;
     LARGE_INTEGER size;
-    if (GetFileSizeEx(file.handle, &size) && size.QuadPart > 0 &&
-        uint64_t(size.QuadPart) < content.max_size()) {
-        content.reserve(size_t(size.QuadPart));
-    }
+    if (!GetFileSizeEx(file.handle, &size) || uint64_t(size.QuadPart) > kLargestFile) return {};
+    content.reserve(size_t(size.QuadPart));
     // Read to the end rather than to the size seen at the start: the file may change meanwhile.
     char buffer[64 * 1024];
     for (;;) {
         DWORD got = 0;
         if (!ReadFile(file.handle, buffer, sizeof buffer, &got, nullptr)) return {};
         if (got == 0) return content;
+        if (content.size() + got > kLargestFile) return {};
         content.append(buffer, got);
     }
 }
