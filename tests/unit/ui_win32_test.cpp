@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -345,6 +346,26 @@ TEST_F(Win32UiTest, WaitDispatchesForItsTimeAndLeavesTheQuitRequest) {
     WPARAM code = 0;
     ASSERT_TRUE(QuitPending(&code));
     EXPECT_EQ(code, 7u);
+}
+
+// The thread's processor time so far, in milliseconds.
+double ThreadCpuMs() {
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    auto ms = [](const FILETIME& t) {
+        return double((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e4;
+    };
+    return ms(kernel) + ms(user);
+}
+
+TEST_F(Win32UiTest, WaitSleepsBetweenMessages) {
+    ASSERT_TRUE(layer->LoadStartWindow(WindowId::Main));
+    Pump();
+    layer->SetTimerInterval(U(时钟), 50);
+    double before = ThreadCpuMs();
+    layer->WaitProcessingEvents(500);
+    EXPECT_LT(ThreadCpuMs() - before, 100.0);  // a spinning wait would use about 500 ms
+    EXPECT_GE(record.ticks, 5);
 }
 
 TEST_F(Win32UiTest, TimerIntervalsPassedWhileBlockedGiveOneLateTick) {
