@@ -350,7 +350,7 @@ class Environment:
     # -- set-up -------------------------------------------------------------------------------------
 
     def _start(self):
-        tools = self._tools()
+        self.tools = tools = self._tools()
         self.display = _free_display()
         self.xvfb = subprocess.Popen(
             ["Xvfb", f":{self.display}", "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"],

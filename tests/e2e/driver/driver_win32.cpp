@@ -15,6 +15,7 @@
 //   click HWND ID                 posts BM_CLICK to the unit (its own thread runs the click)
 //   settext HWND ID TEXT          WM_SETTEXT on the unit (for a combo box: its edit text)
 //   command HWND ID               posts WM_COMMAND(ID, BN_CLICKED) to the window (message box buttons)
+//   close HWND                    posts WM_CLOSE to the window
 //   msgboxes                      the visible message boxes (#32770) with their texts and buttons
 //   menus                         the visible pop-up menus (#32768) with their items (menu_hook.dll)
 //   tray HWND UID                 whether the notification area holds the icon (HWND, UID)
@@ -155,11 +156,19 @@ std::vector<HWND> Descendants(HWND parent) {
     return found;
 }
 
+// The title as the system stores it, without sending a message: a window whose program is still
+// starting and does not yet handle messages answers at once.
+std::wstring StoredTitle(HWND hwnd) {
+    wchar_t title[512] = {};
+    InternalGetWindowText(hwnd, title, 512);
+    return title;
+}
+
 HWND FindTop(const std::wstring& title, const std::wstring& cls, bool visibleOnly) {
     for (const TopLevel& w : TopLevelWindows()) {
         if (visibleOnly && !IsWindowVisible(w.hwnd)) continue;
         if (!cls.empty() && ClassOf(w.hwnd) != cls) continue;
-        if (TextOf(w.hwnd) == title) return w.hwnd;
+        if (StoredTitle(w.hwnd) == title) return w.hwnd;
     }
     return nullptr;
 }
@@ -268,7 +277,7 @@ std::string WindowsJson(DWORD pidFilter) {
                             .Int("hwnd", Handle(w.hwnd))
                             .Int("pid", w.pid)
                             .Str("class", ClassOf(w.hwnd))
-                            .Str("title", TextOf(w.hwnd))
+                            .Str("title", StoredTitle(w.hwnd))
                             .Bool("visible", IsWindowVisible(w.hwnd))
                             .Int("owner", Handle(GetWindow(w.hwnd, GW_OWNER)))
                             .Rect("rect", r)
@@ -514,6 +523,7 @@ std::string Run(const std::vector<std::string>& a) {
             Sleep(5);
         }
     }
+    if (cmd == "close") return Json().Bool("ok", PostMessageW(ToHwnd(arg(1)), WM_CLOSE, 0, 0)).Text();
     if (cmd == "command") {
         BOOL ok = PostMessageW(ToHwnd(arg(1)), WM_COMMAND, MAKEWPARAM(UINT(num(2)), BN_CLICKED), 0);
         return Json().Bool("ok", ok).Text();
