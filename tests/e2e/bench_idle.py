@@ -5,7 +5,8 @@ minute in which nothing happens but its one-second tick (clock face redraw inclu
   ORVANE_EXE=... ORVANE_BUILD_WIN=... ORVANE_SRC=... tests/e2e/bench_idle.py [SECONDS]
 
 Reads utime + stime of the program's wine process from /proc/PID/stat before and after, and the same
-for the wine server, which does part of the work of every window message.
+for the wine server, which does part of the work of every window message; the wine server's time over
+an equal stretch after the program has ended (the desktop alone) is printed as its baseline.
 """
 
 import os
@@ -42,17 +43,23 @@ def main():
     env = harness.environment()
     env.reset()
     program = env.start()
+    server = wineserver_pid(env.prefix)
     try:
         with open(f"/proc/{program.proc.pid}/cmdline", "rb") as f:
             print("measured process:", f.read().replace(b"\0", b" ").decode(errors="replace"))
         time.sleep(5)   # past the start-up and the update check two seconds after start
-        server = wineserver_pid(env.prefix)
         before = cpu_seconds(program.proc.pid), cpu_seconds(server) if server else 0.0
         time.sleep(seconds)
         after = cpu_seconds(program.proc.pid), cpu_seconds(server) if server else 0.0
         used, served = after[0] - before[0], after[1] - before[1]
-        print(f"program CPU over {seconds:.0f} s: {used * 1000:.0f} ms ({used / seconds * 100:.3f} % of one core); "
-              f"wine server: {served * 1000:.0f} ms")
+        program.stop()
+        time.sleep(2)
+        baseline = cpu_seconds(server) if server else 0.0
+        time.sleep(seconds)
+        baseline = (cpu_seconds(server) if server else 0.0) - baseline
+        print(f"program CPU over {seconds:.0f} s: {used * 1000:.0f} ms "
+              f"({used / seconds * 100:.3f} % of one core); "
+              f"wine server: {served * 1000:.0f} ms (without the program: {baseline * 1000:.0f} ms)")
     finally:
         program.stop()
 

@@ -54,7 +54,7 @@ def main():
         print(f"ratio of medians program/curl: {statistics.median(walks) / statistics.median(curls):.2f} "
               f"(target at most 1.5)")
         heads = [r for r in server.requests if r.method == "HEAD"]
-        print(f"requests seen by the server: {len(heads)} HEAD for {2 * (runs + 1)} attempts")
+        print(f"HEAD requests seen by the server: {len(heads)} ({runs + 1} walks and {runs + 1} curl runs)")
     finally:
         program.stop()
         server.stop()

@@ -14,6 +14,7 @@ servers and programs by the tests' clean-ups, Xvfb, the driver and the wine serv
 """
 
 import atexit
+import calendar
 import email.utils
 import json
 import os
@@ -65,7 +66,6 @@ class Update:
     CURRENT = 1008          # 透签_当前版本
 
 
-PROGRESS_TEXT = "正在查找时间服务器......"
 FAILURE_TEXT = "时间服务器连接失败......"
 TZ = "Asia/Shanghai"
 
@@ -82,26 +82,12 @@ def wait_until(predicate, timeout, interval=0.05, what="condition"):
         time.sleep(interval)
 
 
-def date_text(t):
-    """The program's date-time text of the local (GMT+8) time t: shortest form without leading zeros."""
-    lt = time.gmtime(int(t) + 8 * 3600)
-    text = f"{lt.tm_year}年{lt.tm_mon}月{lt.tm_mday}日"
-    if lt.tm_sec:
-        return text + f"{lt.tm_hour}时{lt.tm_min}分{lt.tm_sec}秒"
-    if lt.tm_min:
-        return text + f"{lt.tm_hour}时{lt.tm_min}分"
-    if lt.tm_hour:
-        return text + f"{lt.tm_hour}时"
-    return text
-
-
 def parse_date_text(text):
     """The seconds since the epoch of a date-time text of the program (taken as GMT+8), or None."""
     m = re.fullmatch(r"(\d+)年(\d+)月(\d+)日(?:(\d+)时(?:(\d+)分(?:(\d+)秒)?)?)?", text)
     if not m:
         return None
     y, mo, d, h, mi, s = (int(g) if g else 0 for g in m.groups())
-    import calendar
     return calendar.timegm((y, mo, d, h, mi, s, 0, 0, 0)) - 8 * 3600
 
 
@@ -351,13 +337,16 @@ class Environment:
 
     def _start(self):
         self.tools = tools = self._tools()
-        self.display = _free_display()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", f":{self.display}", "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_until(lambda: os.path.exists(f"/tmp/.X11-unix/X{self.display}") or self.xvfb.poll() is not None,
-                   10, what="Xvfb")
-        if self.xvfb.poll() is not None:
+        for _ in range(3):   # another program may take the display number first
+            self.display = _free_display()
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", f":{self.display}", "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            wait_until(lambda: os.path.exists(f"/tmp/.X11-unix/X{self.display}") or self.xvfb.poll() is not None,
+                       10, what="Xvfb")
+            if self.xvfb.poll() is None:
+                break
+        else:
             raise RuntimeError("Xvfb did not start")
         self.env = dict(os.environ)
         self.env.update({
@@ -408,8 +397,8 @@ class Environment:
         for face in ("宋体", "SimSun", "MS Shell Dlg", "MS Shell Dlg 2", "Tahoma", "Microsoft Sans Serif"):
             lines.append(f'"{face}"="WenQuanYi Micro Hei"')
         # Every program of the prefix runs in one virtual desktop whose taskbar has a notification area.
-        lines += ["", "[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]", '"Desktop"="e2e"',
-                  "", "[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]", f'"e2e"="{SCREEN[0]}x{SCREEN[1]}"']
+        lines += ["", "[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]", '"Desktop"="e2e"', "",
+                  "[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]", f'"e2e"="{SCREEN[0]}x{SCREEN[1]}"']
         self.reg_import(lines)
 
     def reg_import(self, lines):
@@ -599,9 +588,6 @@ class Program:
         self.env.xdotool("mousemove", x, y)
         time.sleep(0.2)
         self.env.xdotool("click", 1)
-
-    def windows(self):
-        return [w for w in self.d("windows", self.proc.pid)["windows"]]
 
     def find_window(self, cls=None, title=None, visible=True):
         for w in self.d("windows")["windows"]:

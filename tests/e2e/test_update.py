@@ -5,8 +5,8 @@ import os
 import re
 import time
 
-from harness import PAGE_PORT, SCREEN, UPDATE_TITLE, Main, ProgramTestCase, Update, fixed_date_answer, http_reply, \
-    wait_until
+from harness import (PAGE_PORT, SCREEN, UPDATE_TITLE, Main, ProgramTestCase, Update, fixed_date_answer,
+                     http_reply, wait_until)
 
 ADDRESS_A = "http://127.0.0.1:18080/a.zip"
 ADDRESS_B = "http://127.0.0.1:18080/b.zip"

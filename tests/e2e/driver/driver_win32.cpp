@@ -24,8 +24,10 @@
 //                                 the milliseconds until it is enabled again
 //   quit                          ends the driver
 
+// clang-format off
 #include <windows.h>
-#include <shellapi.h>
+#include <shellapi.h>  // needs windows.h before it
+// clang-format on
 
 #include <fcntl.h>
 #include <io.h>
@@ -57,11 +59,21 @@ std::string Quote(const std::string& s) {
     std::string out = "\"";
     for (unsigned char c : s) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char buf[8];
@@ -105,7 +117,9 @@ std::string Array(const std::vector<std::string>& items) {
 }
 
 long long Handle(HWND hwnd) { return static_cast<long long>(reinterpret_cast<UINT_PTR>(hwnd)); }
-HWND ToHwnd(const std::string& s) { return reinterpret_cast<HWND>(UINT_PTR(std::strtoull(s.c_str(), nullptr, 0))); }
+HWND ToHwnd(const std::string& s) {
+    return reinterpret_cast<HWND>(UINT_PTR(std::strtoull(s.c_str(), nullptr, 0)));
+}
 
 std::wstring ClassOf(HWND hwnd) {
     wchar_t name[256] = {};
@@ -121,8 +135,8 @@ std::wstring TextOf(HWND hwnd) {
     }
     std::wstring text(size_t(length) + 1, L'\0');
     DWORD_PTR copied = 0;
-    SendMessageTimeoutW(hwnd, WM_GETTEXT, WPARAM(text.size()), LPARAM(text.data()), SMTO_ABORTIFHUNG,
-                        2000, &copied);
+    SendMessageTimeoutW(hwnd, WM_GETTEXT, WPARAM(text.size()), LPARAM(text.data()), SMTO_ABORTIFHUNG, 2000,
+                        &copied);
     text.resize(size_t(copied));
     return text;
 }
@@ -294,8 +308,7 @@ std::string MessageBoxesJson() {
         for (HWND child : Descendants(w.hwnd)) {
             std::wstring cls = ClassOf(child);
             if (IsButtonClass(cls)) {
-                buttons.push_back(
-                    Json().Int("id", GetDlgCtrlID(child)).Str("text", TextOf(child)).Text());
+                buttons.push_back(Json().Int("id", GetDlgCtrlID(child)).Str("text", TextOf(child)).Text());
             } else if (lstrcmpiW(cls.c_str(), L"Static") == 0) {
                 std::wstring text = TextOf(child);
                 if (!text.empty()) texts.push_back(Quote(Utf8(text)));
@@ -329,7 +342,8 @@ bool ReadMenuItems(HWND menuWindow, std::vector<std::string>& items) {
     const DWORD bytes = 65536;
     HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, bytes,
                                         L"Local\\OrvaneE2EMenuItems");
-    auto* view = mapping ? static_cast<wchar_t*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, bytes)) : nullptr;
+    auto* view =
+        mapping ? static_cast<wchar_t*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, bytes)) : nullptr;
     bool ok = false;
     if (proc && view) {
         view[0] = L'\0';
@@ -465,7 +479,11 @@ std::string Run(const std::vector<std::string>& a) {
         for (;;) {
             HWND hwnd = FindTop(Wide(arg(1)), L"", true);
             if (hwnd || NowMs() - start > limit) {
-                return Json().Bool("found", hwnd).Int("hwnd", Handle(hwnd)).Int("ms", (long long)(NowMs() - start)).Text();
+                return Json()
+                    .Bool("found", hwnd)
+                    .Int("hwnd", Handle(hwnd))
+                    .Int("ms", (long long)(NowMs() - start))
+                    .Text();
             }
             Sleep(2);
         }
@@ -518,7 +536,11 @@ std::string Run(const std::vector<std::string>& a) {
         for (;;) {
             bool ok = PropertyIs(ctl, arg(3), want);
             if (ok || NowMs() - start > limit) {
-                return Json().Bool("ok", ok).Int("ms", (long long)(NowMs() - start)).Str("text", TextOf(ctl)).Text();
+                return Json()
+                    .Bool("ok", ok)
+                    .Int("ms", (long long)(NowMs() - start))
+                    .Str("text", TextOf(ctl))
+                    .Text();
             }
             Sleep(5);
         }
@@ -538,7 +560,10 @@ std::string Run(const std::vector<std::string>& a) {
         return Json().Int("x", p.x).Int("y", p.y).Text();
     }
     if (cmd == "screen") {
-        return Json().Int("width", GetSystemMetrics(SM_CXSCREEN)).Int("height", GetSystemMetrics(SM_CYSCREEN)).Text();
+        return Json()
+            .Int("width", GetSystemMetrics(SM_CXSCREEN))
+            .Int("height", GetSystemMetrics(SM_CYSCREEN))
+            .Text();
     }
     return Error("unknown command " + cmd);
 }
