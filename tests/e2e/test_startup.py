@@ -9,6 +9,7 @@ WS_POPUP = 0x80000000
 WS_CAPTION = 0x00C00000
 WS_THICKFRAME = 0x00040000
 WS_EX_APPWINDOW = 0x00040000
+TRAY_TIP = "Orvane自动校时"
 
 
 def task_buttons(program):
@@ -19,6 +20,9 @@ def task_buttons(program):
 
 class StartUpTest(ProgramTestCase):
     def test_main_window_is_borderless_rounded_centred_without_taskbar_button_and_with_tray_icon(self):
+        # Wine's notification area keeps one tooltip window per icon it was given (also after the icon
+        # went), so the new icon shows as one more tooltip with the program's text.
+        tips_before = self.env.driver("traytips")["tips"].count(TRAY_TIP)
         program = self.start()
         info = program.info()
         width, height = 280, 366
@@ -39,6 +43,9 @@ class StartUpTest(ProgramTestCase):
         self.assertEqual(info["regionBox"], [0, 0, width, height])
         self.assertEqual(info["regionCornersAndCentre"], [False, False, False, False, True])
         self.assertTrue(program.tray_icon_present())
+        tips = self.env.driver("traytips")
+        self.assertTrue(tips["read"], "the notification area's tooltips could not be read")
+        self.assertEqual(tips["tips"].count(TRAY_TIP), tips_before + 1, tips)
         self.assertEqual(info["focusId"], Main.GET_TIME)
         self.assertFalse(program.ctl(Main.CALIBRATE)["enabled"])
         self.assertEqual(program.text(Main.SERVER_TIME), "")
@@ -66,7 +73,10 @@ class StartUpTest(ProgramTestCase):
                 program = self.start(fwq_ini=fwq, kmvt=kmvt)
                 servers = program.ctl(Main.SERVERS)
                 self.assertEqual(servers["text"], server)
+                # The seven preset portals stay in the list: absolute http addresses without a path.
                 self.assertEqual(servers["count"], 7)
+                for item in servers["items"]:
+                    self.assertRegex(item, r"^http://[a-z0-9.-]+$")
                 self.assertEqual(program.text(Main.DELAY), delay)
                 self.assertEqual(program.ctl(Main.DELAY)["enabled"], delay_enabled)
                 self.assertEqual(program.ctl(Main.AUTO_CALIBRATE)["checked"], auto_cal)

@@ -11,6 +11,7 @@ from harness import (PAGE_PORT, SCREEN, UPDATE_TITLE, Main, ProgramTestCase, Upd
 ADDRESS_A = "http://127.0.0.1:18080/a.zip"
 ADDRESS_B = "http://127.0.0.1:18080/b.zip"
 DIRECT = "http://127.0.0.1:18080/direct.zip"
+WS_CAPTION, WS_SYSMENU, WS_THICKFRAME, WS_MINIMIZEBOX, WS_MAXIMIZEBOX = 0xC00000, 0x80000, 0x40000, 0x20000, 0x10000
 AGENT = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)"
 
 
@@ -60,11 +61,15 @@ class UpdateNoticeTest(ProgramTestCase):
         left, top = (SCREEN[0] - width) // 2, (SCREEN[1] - height) // 2
         self.assertEqual(info["rect"], [left, top, left + width, top + height])
         self.assertEqual(info["owner"], 0)
+        # Fixed border with caption, system menu and close box; no minimise or maximise box.
+        style = info["style"] & 0xFFFFFFFF
+        self.assertEqual(style & (WS_CAPTION | WS_SYSMENU), WS_CAPTION | WS_SYSMENU, hex(style))
+        self.assertFalse(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), hex(style))
         self.assertEqual(info["focusId"], Update.GO_TO_SITE)
         self.assertEqual(program.text(Update.CURRENT, hwnd), "3.0")
         self.assertEqual(program.text(Update.NEWEST, hwnd), "3.1")
         addresses = program.ctl(Update.ADDRESSES, hwnd)
-        self.assertEqual((addresses["text"], addresses["count"]), (ADDRESS_A, 2))
+        self.assertEqual((addresses["text"], addresses["items"]), (ADDRESS_A, [ADDRESS_A, ADDRESS_B]))
         self.assertEqual(program.text(Update.NOTICE, hwnd), "\r\n\r\n修复了时间显示\r\n\r\n新增服务器")
         # It has a taskbar button of its own (the main window has none).
         self.assertEqual(len([c for c in program.d("taskbar")["children"][1:] if c["visible"]]), 1)

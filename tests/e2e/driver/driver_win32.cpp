@@ -20,13 +20,15 @@
 //   menus                         the visible pop-up menus (#32768) with their items (menu_hook.dll)
 //   tray HWND UID                 whether the notification area holds the icon (HWND, UID)
 //   taskbar                       the buttons of the desktop's taskbar
+//   traytips                      the tooltip texts of the notification area's icons
 //   timed_click HWND ID TIMEOUT_MS   clicks a unit that disables itself while it works and measures
 //                                 the milliseconds until it is enabled again
 //   quit                          ends the driver
 
 // clang-format off
 #include <windows.h>
-#include <shellapi.h>  // needs windows.h before it
+#include <commctrl.h>  // these need windows.h before them
+#include <shellapi.h>
 // clang-format on
 
 #include <fcntl.h>
@@ -220,6 +222,17 @@ std::string ControlJson(HWND child) {
         DWORD_PTR count = 0;
         SendMessageTimeoutW(child, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &count);
         j.Int("count", LONG_PTR(count));
+        std::vector<std::string> items;
+        for (WPARAM i = 0; i < WPARAM(count); ++i) {
+            DWORD_PTR length = 0;
+            SendMessageTimeoutW(child, CB_GETLBTEXTLEN, i, 0, SMTO_ABORTIFHUNG, 2000, &length);
+            std::wstring item(size_t(length) + 1, L'\0');
+            DWORD_PTR copied = 0;
+            SendMessageTimeoutW(child, CB_GETLBTEXT, i, LPARAM(item.data()), SMTO_ABORTIFHUNG, 2000, &copied);
+            item.resize(LONG_PTR(copied) > 0 ? size_t(copied) : 0);
+            items.push_back(Quote(Utf8(item)));
+        }
+        j.Add("items", Array(items));
     }
     return j.Text();
 }
@@ -408,6 +421,47 @@ std::string TrayJson(HWND hwnd, UINT uid) {
     return Json().Bool("present", present).Bool("trayWindow", FindWindowW(L"Shell_TrayWnd", nullptr)).Text();
 }
 
+// The texts of the tooltips that the notification area keeps for its icons: tooltip windows owned by
+// the taskbar, read through a buffer in the taskbar's process, since the tool data holds pointers.
+std::string TrayTipsJson() {
+    std::vector<std::string> tips;
+    HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr);
+    DWORD pid = 0;
+    if (tray) GetWindowThreadProcessId(tray, &pid);
+    HANDLE process =
+        pid ? OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid) : nullptr;
+    const SIZE_T textChars = 4096;
+    const SIZE_T bytes = sizeof(TTTOOLINFOW) + textChars * sizeof(wchar_t);
+    char* remote =
+        process ? static_cast<char*>(VirtualAllocEx(process, nullptr, bytes, MEM_COMMIT, PAGE_READWRITE))
+                : nullptr;
+    for (const TopLevel& w : TopLevelWindows()) {
+        if (!remote || GetWindow(w.hwnd, GW_OWNER) != tray || ClassOf(w.hwnd) != L"tooltips_class32")
+            continue;
+        DWORD_PTR count = 0;
+        SendMessageTimeoutW(w.hwnd, TTM_GETTOOLCOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &count);
+        for (WPARAM i = 0; i < WPARAM(count); ++i) {
+            TTTOOLINFOW info = {};
+            info.cbSize = sizeof(info);
+            info.lpszText = reinterpret_cast<wchar_t*>(remote + sizeof(TTTOOLINFOW));
+            std::vector<wchar_t> text(textChars, L'\0');
+            SIZE_T done = 0;
+            WriteProcessMemory(process, remote, &info, sizeof(info), &done);
+            WriteProcessMemory(process, remote + sizeof(TTTOOLINFOW), text.data(),
+                               textChars * sizeof(wchar_t), &done);
+            DWORD_PTR ok = 0;
+            SendMessageTimeoutW(w.hwnd, TTM_ENUMTOOLSW, i, LPARAM(remote), SMTO_ABORTIFHUNG, 2000, &ok);
+            if (!ok) continue;
+            ReadProcessMemory(process, remote + sizeof(TTTOOLINFOW), text.data(),
+                              (textChars - 1) * sizeof(wchar_t), &done);
+            tips.push_back(Quote(Utf8(text.data())));
+        }
+    }
+    if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    if (process) CloseHandle(process);
+    return Json().Bool("read", remote != nullptr).Add("tips", Array(tips)).Text();
+}
+
 std::string TaskbarJson() {
     std::vector<std::string> buttons;
     HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr);
@@ -554,6 +608,7 @@ std::string Run(const std::vector<std::string>& a) {
     if (cmd == "menus") return MenusJson();
     if (cmd == "tray") return TrayJson(ToHwnd(arg(1)), UINT(num(2)));
     if (cmd == "taskbar") return TaskbarJson();
+    if (cmd == "traytips") return TrayTipsJson();
     if (cmd == "cursor") {
         POINT p = {};
         GetCursorPos(&p);
