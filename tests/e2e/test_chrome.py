@@ -3,7 +3,7 @@ Esc, the menu of 设置按钮 and its 退出; the tray icon present while the pr
 
 import time
 
-from harness import Main, ProgramTestCase, wait_until
+from harness import SCREEN, Main, ProgramTestCase, wait_until
 
 MENU_ITEMS = [("留言", False), ("Q我吧", False), ("更多软件", False), ("", True), ("退出", False)]
 
@@ -70,3 +70,38 @@ class ChromeTest(ProgramTestCase):
         time.sleep(0.3)
         self.env.xdotool("click", 1)
         self.assert_ended_without_tray_icon(program)
+
+
+class TrayIconTest(ProgramTestCase):
+    # Wine's taskbar lays the notification area's icons out from its right end; with one icon, ours is
+    # the last 16-pixel square before the edge, in the middle of the 20-pixel-high taskbar.
+    def icon_point(self, program):
+        left, top, right, bottom = program.d("taskbar")["rect"]
+        return right - 9, (top + bottom) // 2
+
+    def test_left_click_hides_to_the_tray_and_the_next_restores_and_right_click_opens_the_menu(self):
+        program = self.start()
+        before = program.info()["rect"]
+        x, y = self.icon_point(program)
+        self.env.xdotool("mousemove", x, y)
+        time.sleep(0.3)
+        self.env.xdotool("click", 1)
+        hidden = wait_until(lambda: (i := program.info())["iconic"] and i, 5, what="the window to hide")
+        self.env.screenshot("hidden-to-the-tray")
+        # Minimised and off the screen (the program moves it to 3200, 3200; wine may instead park a
+        # minimised window at -32000, -32000 and ignore moves of it), still "visible", and still ticking.
+        left, top, right, bottom = hidden["rect"]
+        self.assertTrue(right <= 0 or bottom <= 0 or left >= SCREEN[0] or top >= SCREEN[1], hidden["rect"])
+        self.assertTrue(hidden["visible"])
+        ticked = program.text(Main.SYSTEM_TIME)
+        wait_until(lambda: program.text(Main.SYSTEM_TIME) != ticked, 3, what="a tick while hidden")
+        time.sleep(1)   # apart from the first click, so that the two make no double click
+        self.env.xdotool("click", 1)
+        restored = wait_until(lambda: not (i := program.info())["iconic"] and i, 5, what="the window to come back")
+        self.assertEqual(restored["rect"], before)
+        self.env.xdotool("click", 3)
+        menu = wait_until(lambda: program.d("menus")["menus"], 5, what="the tray menu")[0]
+        self.assertEqual([(i["text"], i["separator"]) for i in menu["items"]], MENU_ITEMS)
+        self.env.xdotool("key", "Escape")
+        wait_until(lambda: not program.d("menus")["menus"], 3, what="the menu to close")
+        self.assertTrue(program.running())
