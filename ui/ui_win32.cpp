@@ -36,24 +36,6 @@ void RegisterWindowClasses(HINSTANCE instance, WNDPROC proc) {
 
 bool HasTextKind(UnitKind kind) { return kind != UnitKind::Timer && kind != UnitKind::Balloon; }
 
-bool IsKeyOrButtonDown(UINT message) {
-    switch (message) {
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-        case WM_LBUTTONDOWN:
-        case WM_RBUTTONDOWN:
-        case WM_MBUTTONDOWN:
-        case WM_XBUTTONDOWN:
-        case WM_NCLBUTTONDOWN:
-        case WM_NCRBUTTONDOWN:
-        case WM_NCMBUTTONDOWN:
-        case WM_NCXBUTTONDOWN:
-            return true;
-        default:
-            return false;
-    }
-}
-
 int KeyStateNow() {
     int keys = 0;
     if (GetKeyState(VK_LBUTTON) < 0) keys |= MK_LBUTTON;
@@ -707,7 +689,7 @@ void Win32Ui::OnDestroyed(LiveWindow& w) {
 // --- Keyboard ---
 
 bool Win32Ui::PreTranslate(const MSG& msg) {
-    if (IsKeyOrButtonDown(msg.message)) BalloonPopup::OnInput(msg);
+    BalloonPopup::OnInput(msg);  // a key or button press hides the balloons that stay
     if (msg.message != WM_KEYDOWN || !msg.hwnd) return false;
     LiveWindow* w = LiveOf(GetAncestor(msg.hwnd, GA_ROOT));
     if (!w) return false;
