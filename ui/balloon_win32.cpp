@@ -132,6 +132,7 @@ void BalloonPopup::Show(int x, int y, const std::wstring& text, HBITMAP iconStri
     }
 
     text_ = text;
+    SetWindowTextW(window_.get(), text_.c_str());  // also what accessibility tools and tests read
     iconStrip_ = iconStrip;
     iconIndex_ = HasIcon(iconStrip, iconIndex) ? iconIndex : -1;
     autoHide_ = autoHide;
