@@ -194,6 +194,32 @@ stage_wine() {
         echo "wine: unit_tests.exe ended with exit code $rc before reporting its results"
         bad=1
     fi
+    # The time-zone conversion is checked only in zones whose rules the test knows, so the clock tests
+    # run once more in a zone with daylight saving and in China Standard Time (wine takes TZ).
+    local zone zone_log zone_ok zone_bad
+    for zone in Europe/Berlin Asia/Shanghai; do
+        banner "wine: unit_tests.exe --gtest_filter='Win32Time*' with TZ=$zone"
+        zone_log="$build/logs/wine-unit_tests-${zone//\//-}.log"
+        (cd "$build/win" && TZ=$zone timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c \
+            'wine ./unit_tests.exe --gtest_filter="Win32Time*" </dev/null; rc=$?; wineserver -k; exit $rc') 2>&1 |
+            tr -d '\r' | tee "$zone_log"
+        rc=${PIPESTATUS[0]}
+        zone_ok=$(grep -Eo '^\[  PASSED  \] [0-9]+ test' "$zone_log" | grep -Eo '[0-9]+' | tail -n 1)
+        zone_bad=$(grep -Eo '^\[  FAILED  \] [0-9]+ test' "$zone_log" | grep -Eo '[0-9]+' | tail -n 1)
+        zone_ok=${zone_ok:-0}
+        zone_bad=${zone_bad:-0}
+        if [ "$rc" -ne 0 ] && [ "$zone_bad" -eq 0 ]; then
+            echo "wine: unit_tests.exe with TZ=$zone ended with exit code $rc before reporting its results"
+            zone_bad=1
+        fi
+        # These runs are there for the zone's checks: a test that skips here has checked nothing.
+        if grep -q '^\[  SKIPPED \] [0-9]' "$zone_log"; then
+            echo "wine: with TZ=$zone a clock test was skipped: the zone is not one the tests know"
+            zone_bad=$((zone_bad + 1))
+        fi
+        ok=$((ok + zone_ok))
+        bad=$((bad + zone_bad))
+    done
     result wine "$ok" "$bad"
 }
 
