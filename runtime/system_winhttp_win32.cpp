@@ -1,9 +1,17 @@
 // The time query's request object over the WinHTTP functions: HEAD, synchronous, no body and no
 // headers of the program's own; only the answer's headers are read.
 
+// winsock2.h before windows.h, which would otherwise bring in the older socket header.
+// clang-format off
+#include <winsock2.h>
 #include <windows.h>
+// clang-format on
 #include <winhttp.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "runtime/system_win32.h"
@@ -11,6 +19,8 @@
 namespace rt {
 namespace {
 
+// A WinHTTP handle that may be closed from another thread (the watchdog below) while a call on it is
+// pending: the exchange hands the handle to exactly one closer.
 class InternetHandle {
 public:
     InternetHandle() = default;
@@ -18,14 +28,116 @@ public:
     InternetHandle& operator=(const InternetHandle&) = delete;
     ~InternetHandle() { reset(nullptr); }
     void reset(HINTERNET handle) {
-        if (handle_) WinHttpCloseHandle(handle_);
-        handle_ = handle;
+        if (HINTERNET old = handle_.exchange(handle)) WinHttpCloseHandle(old);
     }
-    HINTERNET get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
+    HINTERNET get() const { return handle_.load(); }
+    explicit operator bool() const { return get() != nullptr; }
 
 private:
-    HINTERNET handle_ = nullptr;
+    std::atomic<HINTERNET> handle_ = nullptr;
+};
+
+template <typename F>
+F WinsockFunction(HMODULE winsock, const char* name) {
+    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(winsock, name)));
+}
+
+// Whether the socket's own or its peer's address (as the query gives it) is the given one.
+template <typename F>
+bool SocketAddressIs(F query, SOCKET socket, const SOCKADDR_STORAGE& address) {
+    SOCKADDR_STORAGE found;
+    int size = sizeof found;
+    return query(socket, reinterpret_cast<sockaddr*>(&found), &size) == 0 &&
+           std::memcmp(&found, &address, size) == 0;
+}
+
+// Wine does not end a pending call when its request handle is closed. There the connection's socket is
+// found among the process's handles by its two addresses, shut down for receiving, so that every later
+// read on it fails at once, and its pending read is cancelled. (Windows closes the socket itself with
+// the handle, and then no socket matches.) The search stops when `finished` is set: the call has
+// returned and nothing is left to end. WinHTTP has loaded Winsock for the connection, so the functions
+// are looked up there and the program needs no socket library of its own.
+void ShutDownConnection(const WINHTTP_CONNECTION_INFO& connection, const std::atomic<bool>& finished) {
+    HMODULE winsock = GetModuleHandleW(L"ws2_32.dll");
+    if (!winsock) return;
+    auto getsockname = WinsockFunction<decltype(&::getsockname)>(winsock, "getsockname");
+    auto getpeername = WinsockFunction<decltype(&::getpeername)>(winsock, "getpeername");
+    auto shutdown = WinsockFunction<decltype(&::shutdown)>(winsock, "shutdown");
+    if (!getsockname || !getpeername || !shutdown) return;
+    // Handle values are multiples of four, handed out from the lowest free one, so a program of this
+    // size has its sockets among the first few hundred.
+    constexpr uintptr_t kHandlesSearched = 16384;
+    for (uintptr_t value = 4; value <= 4 * kHandlesSearched && !finished; value += 4) {
+        SOCKET socket = value;
+        if (SocketAddressIs(getsockname, socket, connection.LocalAddress) &&
+            SocketAddressIs(getpeername, socket, connection.RemoteAddress)) {
+            shutdown(socket, SD_RECEIVE);
+            CancelIoEx(reinterpret_cast<HANDLE>(value), nullptr);
+            return;
+        }
+    }
+}
+
+// Bounds a synchronous exchange on a request handle. WinHTTP's own time-outs bound each step and each
+// read, but not the whole: a server that sends an endless header, or a byte now and then, keeps a
+// synchronous call busy for as long as it goes on (wine has no limit on the headers' size, and its
+// time-out for the answer bounds each read only). When the deadline passes, a thread-pool timer closes
+// the request handle, which makes the pending call fail, and under wine shuts its connection down.
+// On the normal path the watchdog only sets and cancels the timer: about a microsecond.
+class Watchdog {
+public:
+    // Armed with the whole exchange's deadline; the answer has answerMs of it once the request is sent.
+    Watchdog(InternetHandle& request, DWORD wholeMs, DWORD answerMs)
+        : request_(request), deadline_(GetTickCount64() + wholeMs), answerMs_(answerMs) {
+        timer_ = CreateThreadpoolTimer(Expire, this, nullptr);
+        Arm(wholeMs);
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+    // Called when the exchange has returned; waits for a callback that is running, so the request handle
+    // is settled when this returns.
+    ~Watchdog() {
+        finished_ = true;
+        if (!timer_) return;
+        SetThreadpoolTimer(timer_, nullptr, 0, 0);
+        WaitForThreadpoolTimerCallbacks(timer_, TRUE);
+        CloseThreadpoolTimer(timer_);
+    }
+
+    // WinHTTP's notification that the request has gone out, on the calling thread; the context is the
+    // watchdog.
+    static void CALLBACK RequestSent(HINTERNET, DWORD_PTR context, DWORD, void*, DWORD) {
+        Watchdog& watchdog = *reinterpret_cast<Watchdog*>(context);
+        ULONGLONG now = GetTickCount64();
+        ULONGLONG left = watchdog.deadline_ > now ? watchdog.deadline_ - now : 0;
+        watchdog.Arm(DWORD(std::min<ULONGLONG>(watchdog.answerMs_, left)));
+    }
+
+private:
+    void Arm(DWORD ms) {
+        if (!timer_) return;
+        // A negative due time counts from now, in units of 100 ns.
+        ULARGE_INTEGER due;
+        due.QuadPart = ULONGLONG(-int64_t(ms) * 10000);
+        FILETIME dueTime = {due.LowPart, due.HighPart};
+        SetThreadpoolTimer(timer_, &dueTime, 0, 0);
+    }
+
+    static void CALLBACK Expire(PTP_CALLBACK_INSTANCE, void* context, PTP_TIMER) {
+        Watchdog& watchdog = *static_cast<Watchdog*>(context);
+        WINHTTP_CONNECTION_INFO connection = {};
+        DWORD size = connection.cbSize = sizeof connection;
+        bool connected =
+            WinHttpQueryOption(watchdog.request_.get(), WINHTTP_OPTION_CONNECTION_INFO, &connection, &size);
+        watchdog.request_.reset(nullptr);
+        if (connected) ShutDownConnection(connection, watchdog.finished_);
+    }
+
+    InternetHandle& request_;
+    ULONGLONG deadline_;
+    DWORD answerMs_;
+    std::atomic<bool> finished_ = false;
+    PTP_TIMER timer_ = nullptr;
 };
 
 constexpr int kOptionEnableRedirects = 6;
@@ -72,8 +184,9 @@ public:
                                           WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
         if (!request_) return;
         WinHttpSetTimeouts(request_.get(), timeouts_[0], timeouts_[1], timeouts_[2], timeouts_[3]);
-        // The receive time-out bounds each read; this bounds the whole of the answer's headers as well,
-        // so a server that trickles an endless header cannot hold the query (WinHTTP's own bound is 90 s).
+        // The receive time-out bounds each read; on Windows this bounds the whole of the answer's headers
+        // as well (WinHTTP's own bound is 90 s). Wine takes it for each read of them only, and there the
+        // watchdog of Send bounds the whole.
         if (timeouts_[3] > 0) {
             DWORD headersMs = DWORD(timeouts_[3]);
             WinHttpSetOption(request_.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headersMs,
@@ -85,32 +198,67 @@ public:
         }
     }
 
+    // The whole exchange ends within the sum of the four time-outs, and the answer's headers arrive
+    // within the receive time-out of the request having gone out, whatever the server sends.
     void Send() override {
         if (!request_) return;
-        answered_ = WinHttpSendRequest(request_.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
-                                       WINHTTP_NO_REQUEST_DATA, 0, 0, 0) &&
-                    WinHttpReceiveResponse(request_.get(), nullptr);
+        DWORD wholeMs = WholeTimeout();
+        if (wholeMs == 0) {
+            answered_ = Exchange(0);
+            return;
+        }
+        {
+            Watchdog watchdog(request_, wholeMs, DWORD(timeouts_[3]));
+            WinHttpSetStatusCallback(request_.get(), Watchdog::RequestSent,
+                                     WINHTTP_CALLBACK_STATUS_REQUEST_SENT, 0);
+            answered_ = Exchange(reinterpret_cast<DWORD_PTR>(&watchdog));
+        }
+        // A request that the watchdog closed has no answer, even if its last call got through.
+        answered_ = answered_ && request_;
     }
 
     // The header's raw text, as the server sent it.
     Text GetResponseHeader(std::string_view name) override {
-        if (!answered_) return {};
-        std::wstring wideName = ToWide(name);
-        DWORD size = 0;
-        WinHttpQueryHeaders(request_.get(), WINHTTP_QUERY_CUSTOM, wideName.c_str(), WINHTTP_NO_OUTPUT_BUFFER,
-                            &size, WINHTTP_NO_HEADER_INDEX);
-        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return {};
-        std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
-        DWORD bytes = DWORD(value.size() * sizeof(wchar_t));
-        if (!WinHttpQueryHeaders(request_.get(), WINHTTP_QUERY_CUSTOM, wideName.c_str(), value.data(), &bytes,
-                                 WINHTTP_NO_HEADER_INDEX)) {
-            return {};
-        }
-        value.resize(bytes / sizeof(wchar_t));
+        std::wstring value;
+        if (!answered_ || !QueryHeader(WINHTTP_QUERY_CUSTOM, ToWide(name).c_str(), &value)) return {};
         return FromWide(value);
     }
 
 private:
+    // The four time-outs added up; 0 when a step has none (0 or less, as for WinHTTP), and with it the
+    // whole exchange.
+    DWORD WholeTimeout() const {
+        int64_t sum = 0;
+        for (int ms : timeouts_) {
+            if (ms <= 0) return 0;
+            sum += ms;
+        }
+        return DWORD(std::min<int64_t>(sum, INT32_MAX));
+    }
+
+    // A header of the answer (`name` for WINHTTP_QUERY_CUSTOM); false when there is none.
+    bool QueryHeader(DWORD level, const wchar_t* name, std::wstring* text) const {
+        DWORD size = 0;
+        WinHttpQueryHeaders(request_.get(), level, name, WINHTTP_NO_OUTPUT_BUFFER, &size,
+                            WINHTTP_NO_HEADER_INDEX);
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return false;
+        text->assign(size / sizeof(wchar_t) + 1, L'\0');
+        DWORD bytes = DWORD(text->size() * sizeof(wchar_t));
+        if (!WinHttpQueryHeaders(request_.get(), level, name, text->data(), &bytes,
+                                 WINHTTP_NO_HEADER_INDEX)) {
+            return false;
+        }
+        text->resize(bytes / sizeof(wchar_t));
+        return true;
+    }
+
+    // The request and its answer's headers; the context goes to the status callback.
+    bool Exchange(DWORD_PTR context) {
+        return WinHttpSendRequest(request_.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA,
+                                  0, 0, context) &&
+               WinHttpReceiveResponse(request_.get(), nullptr);
+    }
+
     // Declared in this order so that the request closes first and the session last.
     InternetHandle session_;
     InternetHandle connection_;

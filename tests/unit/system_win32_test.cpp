@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -311,21 +314,46 @@ Winsock& Sockets() {
     return winsock;
 }
 
+// A listening socket on 127.0.0.1 with a port of its own.
+SOCKET Listen(int* port) {
+    Winsock& ws = Sockets();
+    SOCKET listener = ws.socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.S_un.S_un_b = {127, 0, 0, 1};
+    ws.bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ws.listen(listener, 4);
+    int length = sizeof address;
+    ws.getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    *port = ((address.sin_port & 0xFF) << 8) | (address.sin_port >> 8);  // network byte order
+    return listener;
+}
+
+// A request's head, up to the empty line; every receive times out after five seconds.
+std::string ReadRequestHead(SOCKET client) {
+    Winsock& ws = Sockets();
+    DWORD timeout = 5000;
+    ws.setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
+    std::string request;
+    char buffer[4096];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+        int got = ws.recv(client, buffer, sizeof buffer, 0);
+        if (got <= 0) break;
+        request.append(buffer, got);
+    }
+    return request;
+}
+
+std::string LocalUrl(int port, const std::string& path) {
+    return "http://127.0.0.1:" + std::to_string(port) + path;
+}
+
 // An HTTP server on 127.0.0.1 that answers each connection with the next scripted answer and records
-// each request's head (up to the empty line). Bounded: every receive times out after five seconds.
+// each request's head.
 class TinyServer {
 public:
     explicit TinyServer(std::vector<std::string> answers) : answers_(std::move(answers)) {
-        Winsock& ws = Sockets();
-        listener_ = ws.socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.S_un.S_un_b = {127, 0, 0, 1};
-        ws.bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ws.listen(listener_, 4);
-        int length = sizeof address;
-        ws.getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ((address.sin_port & 0xFF) << 8) | (address.sin_port >> 8);  // network byte order
+        listener_ = Listen(&port);
         thread_ = std::thread([this] { Serve(); });
     }
     ~TinyServer() { Finish(); }
@@ -339,9 +367,7 @@ public:
         return requests_;
     }
 
-    std::string Url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port) + path;
-    }
+    std::string Url(const std::string& path) const { return LocalUrl(port, path); }
 
     int port = 0;
 
@@ -351,19 +377,10 @@ private:
         for (const std::string& answer : answers_) {
             SOCKET client = ws.accept(listener_, nullptr, nullptr);
             if (client == INVALID_SOCKET) return;
-            DWORD timeout = 5000;
-            ws.setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout),
-                          sizeof timeout);
-            std::string request;
-            char buffer[4096];
-            while (request.find("\r\n\r\n") == std::string::npos) {
-                int got = ws.recv(client, buffer, sizeof buffer, 0);
-                if (got <= 0) break;
-                request.append(buffer, got);
-            }
-            requests_.push_back(request);
+            requests_.push_back(ReadRequestHead(client));
             ws.send(client, answer.data(), int(answer.size()), 0);
             ws.shutdown(client, SD_SEND);
+            char buffer[4096];
             while (ws.recv(client, buffer, sizeof buffer, 0) > 0) {
             }
             ws.close(client);
@@ -376,6 +393,48 @@ private:
     std::thread thread_;
 };
 
+// A server for one connection that answers the request through `answer`, in as many pieces as it likes,
+// and then closes the connection without further ado. The send function it is given reports false once
+// the client has gone or ten seconds have passed, so that an endless answer ends by itself.
+class PieceServer {
+public:
+    using Send = std::function<bool(std::string_view)>;
+    explicit PieceServer(std::function<void(const Send&)> answer) : answer_(std::move(answer)) {
+        listener_ = Listen(&port_);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~PieceServer() {
+        Sockets().close(listener_);
+        thread_.join();
+    }
+    std::string Url(const std::string& path) const { return LocalUrl(port_, path); }
+
+private:
+    void Serve() {
+        Winsock& ws = Sockets();
+        SOCKET client = ws.accept(listener_, nullptr, nullptr);
+        if (client == INVALID_SOCKET) return;
+        ReadRequestHead(client);
+        BOOL noDelay = TRUE;  // each piece a segment of its own
+        ws.setsockopt(client, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay),
+                      sizeof noDelay);
+        DWORD timeout = 1000;
+        ws.setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&timeout),
+                      sizeof timeout);
+        ULONGLONG end = GetTickCount64() + 10000;
+        answer_([&](std::string_view piece) {
+            return GetTickCount64() < end &&
+                   ws.send(client, piece.data(), int(piece.size()), 0) == int(piece.size());
+        });
+        ws.close(client);
+    }
+
+    std::function<void(const Send&)> answer_;
+    int port_ = 0;
+    SOCKET listener_;
+    std::thread thread_;
+};
+
 // A port on which nothing listens any more.
 int ClosedPort() {
     TinyServer server({});
@@ -384,11 +443,13 @@ int ClosedPort() {
 
 std::string DateHeader(const std::string& date) { return "Date: " + date + "\r\n"; }
 
-// One time query's calls on the request object, as the program makes them.
-rt::Text AskDate(Win32System& sys, const std::string& address) {
+// One time query's calls on the request object, as the program makes them (its time-outs unless others
+// are given: resolve, connect, send, receive).
+rt::Text AskDate(Win32System& sys, const std::string& address,
+                 std::array<int, 4> timeouts = {5000, 5000, 10000, 5000}) {
     std::unique_ptr<rt::TimeRequest> request = sys.CreateTimeRequest();
     if (!request) return "no request object";
-    request->SetTimeouts(5000, 5000, 10000, 5000);
+    request->SetTimeouts(timeouts[0], timeouts[1], timeouts[2], timeouts[3]);
     request->SetOption(6, 0);
     request->Open("HEAD", address, false);
     request->Send();
@@ -438,6 +499,43 @@ TEST(Win32Http, FailuresGiveAnEmptyHeader) {
     for (const char* address : {"/123.123", "", "ftp://127.0.0.1/123.123", "http:///123.123", "not a url"}) {
         EXPECT_EQ(AskDate(sys, address), "") << address;
     }
+}
+
+// Servers that go on sending without ever finishing the answer's headers: the query ends at the receive
+// time-out, counted from the request, however long they would go on (ten seconds here), and the
+// answer is not used even though its Date came first.
+TEST(Win32Http, HeadersThatNeverEndAreCutAtTheReceiveTimeout) {
+    const std::string start = "HTTP/1.1 200 OK\r\n" + DateHeader("Sun, 06 Nov 2011 08:49:37 GMT");
+    struct Case {
+        const char* name;
+        std::function<void(const PieceServer::Send&)> answer;
+    } cases[] = {
+        {"one endless header line",
+         [&](const PieceServer::Send& send) {
+             std::string more(65536, 'a');
+             if (send(start + "X-Long: ")) {
+                 while (send(more)) {
+                 }
+             }
+         }},
+        {"a header line every 100 ms",
+         [&](const PieceServer::Send& send) {
+             if (send(start)) {
+                 while (send("X-Slow: a\r\n")) Sleep(100);
+             }
+         }},
+    };
+    Win32System sys;
+    for (const Case& c : cases) {
+        PieceServer server(c.answer);
+        ULONGLONG started = GetTickCount64();
+        EXPECT_EQ(AskDate(sys, server.Url("/123.123"), {500, 500, 500, 500}), "") << c.name;
+        EXPECT_LT(GetTickCount64() - started, 2000u) << c.name;
+    }
+    // Nothing of the cut exchanges stays behind to spoil the next one.
+    TinyServer good({"HTTP/1.1 200 OK\r\n" + DateHeader("Mon, 07 Nov 2011 01:02:03 GMT") +
+                     "Content-Length: 0\r\nConnection: close\r\n\r\n"});
+    EXPECT_EQ(AskDate(sys, good.Url("/123.123"), {500, 500, 500, 500}), "Mon, 07 Nov 2011 01:02:03 GMT");
 }
 
 TEST(Win32Http, HttpGetIsOneHttp10GetAndGivesTheBodyAsFarAsItWasRead) {
