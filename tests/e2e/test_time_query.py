@@ -82,6 +82,7 @@ class TimeQueryTest(ProgramTestCase):
         self.env.screenshot("balloon-after-setting")
         self.assertEqual(program.message_boxes(), [])
         self.assert_one_plain_head(exact)
+        self.assertEqual(balloon["title"], "校时完成 ！")
         # The balloon points at (screen width - 30, screen height - 25).
         left, top, right, bottom = balloon["rect"]
         self.assertTrue(left < 1250 < right and top < 999 < bottom + 1, balloon["rect"])
