@@ -204,7 +204,7 @@ public:
         if (!request_) return;
         DWORD wholeMs = WholeTimeout();
         if (wholeMs == 0) {
-            answered_ = Exchange(0);
+            answered_ = Exchange(0) && HeadersComplete();
             return;
         }
         {
@@ -214,7 +214,7 @@ public:
             answered_ = Exchange(reinterpret_cast<DWORD_PTR>(&watchdog));
         }
         // A request that the watchdog closed has no answer, even if its last call got through.
-        answered_ = answered_ && request_;
+        answered_ = answered_ && request_ && HeadersComplete();
     }
 
     // The header's raw text, as the server sent it.
@@ -250,6 +250,14 @@ private:
         }
         text->resize(bytes / sizeof(wchar_t));
         return true;
+    }
+
+    // Whether the answer's headers ran to their empty line: WinHTTP under wine takes a connection closed
+    // in the middle of the headers for their end, and gives what came before it as the answer.
+    bool HeadersComplete() const {
+        std::wstring raw;
+        return QueryHeader(WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, &raw) &&
+               raw.ends_with(L"\r\n\r\n");
     }
 
     // The request and its answer's headers; the context goes to the status callback.

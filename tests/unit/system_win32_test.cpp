@@ -538,6 +538,38 @@ TEST(Win32Http, HeadersThatNeverEndAreCutAtTheReceiveTimeout) {
     EXPECT_EQ(AskDate(sys, good.Url("/123.123"), {500, 500, 500, 500}), "Mon, 07 Nov 2011 01:02:03 GMT");
 }
 
+// An answer may come in any number of pieces; one that the server cuts off before the end of its headers
+// is no answer.
+TEST(Win32Http, OnlyAnAnswerWithAllItsHeadersServes) {
+    const std::string date = "Sun, 06 Nov 2011 08:49:37 GMT";
+    const std::string whole = "HTTP/1.1 200 OK\r\n" + DateHeader(date) + "Content-Length: 0\r\n\r\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> pieces;
+        std::string expected;
+    } cases[] = {
+        {"split inside the status line, the name and the value",
+         {"HTTP/1.", "1 200 OK\r\nDa", "te: Sun, 06 No", "v 2011 08:49:37 GMT\r",
+          "\nContent-Length: 0\r\n\r\n"},
+         date},
+        {"one byte at a time", {}, date},
+        {"cut inside the Date line", {whole.substr(0, whole.find("GMT"))}, ""},
+        {"cut after the Date line", {whole.substr(0, whole.find("Content-Length"))}, ""},
+        {"cut before the empty line", {whole.substr(0, whole.size() - 2)}, ""},
+    };
+    for (char byte : whole) cases[1].pieces.emplace_back(1, byte);
+    Win32System sys;
+    for (const Case& c : cases) {
+        PieceServer server([&](const PieceServer::Send& send) {
+            for (const std::string& piece : c.pieces) {
+                if (!send(piece)) return;
+                Sleep(c.pieces.size() > 10 ? 1 : 30);
+            }
+        });
+        EXPECT_EQ(AskDate(sys, server.Url("/123.123")), c.expected) << c.name;
+    }
+}
+
 TEST(Win32Http, HttpGetIsOneHttp10GetAndGivesTheBodyAsFarAsItWasRead) {
     std::string page = std::string("##校验A##") + std::string(100000, 'p');
     std::string whole = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(page.size()) +
