@@ -83,7 +83,8 @@ void ShutDownConnection(const WINHTTP_CONNECTION_INFO& connection, const std::at
 // synchronous call busy for as long as it goes on (wine has no limit on the headers' size, and its
 // time-out for the answer bounds each read only). When the deadline passes, a thread-pool timer closes
 // the request handle, which makes the pending call fail, and under wine shuts its connection down.
-// On the normal path the watchdog only sets and cancels the timer: about a microsecond.
+// On the normal path the watchdog only sets, re-sets and cancels the timer: some 50 us a query under
+// wine, where a timer-queue timer, whose deletion waits for its thread, costs about ten times that.
 class Watchdog {
 public:
     // Armed with the whole exchange's deadline; the answer has answerMs of it once the request is sent.
