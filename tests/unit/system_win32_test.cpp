@@ -190,6 +190,11 @@ TEST_F(Win32Files, WriteCreatesOrEmptiesAndReadGivesTheWholeFile) {
     std::string bigPath = folder + "\\大.bin";
     ASSERT_TRUE(sys.WriteWholeFile(bigPath, {large, "end"}));
     EXPECT_EQ(sys.ReadWholeFile(bigPath), large + "end");
+
+    // A file beyond 16 MiB is taken as unreadable rather than filling the address space.
+    std::string huge((16u << 20) + 1, 'h');
+    ASSERT_TRUE(sys.WriteWholeFile(bigPath, {huge}));
+    EXPECT_EQ(sys.ReadWholeFile(bigPath), "");
 }
 
 TEST_F(Win32Files, WritesThatCannotHappenFailAndLeaveTheFile) {
