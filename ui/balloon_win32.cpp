@@ -205,8 +205,8 @@ void BalloonPopup::Paint(HDC dc) {
             BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
             int contentHeight = geometry_.body.bottom - geometry_.body.top - 2 * kPaddingY;
             int iconTop = geometry_.body.top + kPaddingY + (contentHeight - kIconHeight) / 2;
-            AlphaBlend(dc, geometry_.body.left + kPaddingX, iconTop, kIconWidth, kIconHeight, source.get(),
-                       iconIndex_ * kIconWidth, 0, kIconWidth, kIconHeight, blend);
+            GdiAlphaBlend(dc, geometry_.body.left + kPaddingX, iconTop, kIconWidth, kIconHeight, source.get(),
+                          iconIndex_ * kIconWidth, 0, kIconWidth, kIconHeight, blend);
         }
     }
     if (!text_.empty()) {

@@ -41,7 +41,7 @@ BitmapHandle BitmapFromPicture(const ui::Picture& picture) {
     BitmapHandle bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap || !bits) return {};
     // A 32-bpp DIB pixel in memory is B, G, R, A: the same as 0xAARRGGBB in a little-endian word.
-    // AlphaBlend wants the colours premultiplied by alpha.
+    // GdiAlphaBlend wants the colours premultiplied by alpha.
     auto* out = static_cast<uint32_t*>(bits);
     for (uint32_t pixel : picture.pixels) {
         uint32_t a = pixel >> 24;
@@ -76,7 +76,7 @@ bool DrawPictureBitmap(HDC dst, int x, int y, int width, int height, HBITMAP bit
     if (!source) return false;
     Selected selected(source.get(), bitmap);
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    return AlphaBlend(dst, x, y, width, height, source.get(), 0, 0, info.bmWidth, info.bmHeight, blend);
+    return GdiAlphaBlend(dst, x, y, width, height, source.get(), 0, 0, info.bmWidth, info.bmHeight, blend);
 }
 
 RECT FitPictureInBox(int pictureWidth, int pictureHeight, int boxWidth, int boxHeight) {

@@ -2,8 +2,6 @@
 
 #include "ui/ui_win32.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -16,20 +14,38 @@
 namespace ui::win32 {
 namespace {
 
+// The two control behaviours below replace the control's window procedure and keep the one they
+// replaced in a property of the control, so no common-controls library has to be loaded for them.
+constexpr wchar_t kPreviousProcProperty[] = L"OrvanePreviousProc";
+
+void Subclass(HWND hwnd, WNDPROC proc) {
+    SetPropW(
+        hwnd, kPreviousProcProperty,
+        reinterpret_cast<HANDLE>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc))));
+}
+
+// Passes a message on to the replaced procedure; at WM_NCDESTROY the control gets that procedure back.
+LRESULT CallPrevious(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    auto previous = reinterpret_cast<WNDPROC>(GetPropW(hwnd, kPreviousProcProperty));
+    if (message == WM_NCDESTROY) {
+        RemovePropW(hwnd, kPreviousProcProperty);
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+    }
+    return CallWindowProcW(previous, hwnd, message, wparam, lparam);
+}
+
 // Typed input of a digits-only edit box: printable characters other than 0-9 and '-' are dropped;
 // control keys (Backspace, Ctrl+V, ...) pass, and pasted text is not filtered.
-LRESULT CALLBACK DigitFilterProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id,
-                                 DWORD_PTR) {
+LRESULT CALLBACK DigitFilterProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     if ((message == WM_CHAR || message == WM_IME_CHAR) && wparam >= 0x20 && wparam != 0x7F &&
         !(wparam >= '0' && wparam <= '9') && wparam != '-') {
         return 0;
     }
-    if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, DigitFilterProc, id);
-    return DefSubclassProc(hwnd, message, wparam, lparam);
+    return CallPrevious(hwnd, message, wparam, lparam);
 }
 
 // Push buttons are drawn by the layer; this keeps their mouse-over state for the drawing.
-LRESULT CALLBACK HotTrackProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id, DWORD_PTR) {
+LRESULT CALLBACK HotTrackProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_MOUSEMOVE:
             if (!GetPropW(hwnd, kHotProperty)) {
@@ -40,17 +56,14 @@ LRESULT CALLBACK HotTrackProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
             }
             break;
         case WM_MOUSELEAVE:
-            RemovePropW(hwnd, kHotProperty);
-            InvalidateRect(hwnd, nullptr, FALSE);
-            break;
         case WM_NCDESTROY:
             RemovePropW(hwnd, kHotProperty);
-            RemoveWindowSubclass(hwnd, HotTrackProc, id);
+            if (message == WM_MOUSELEAVE) InvalidateRect(hwnd, nullptr, FALSE);
             break;
         default:
             break;
     }
-    return DefSubclassProc(hwnd, message, wparam, lparam);
+    return CallPrevious(hwnd, message, wparam, lparam);
 }
 
 constexpr int kDefaultListRows = 8;
@@ -197,7 +210,7 @@ HWND Win32Ui::CreateUnit(LiveWindow& w, int index, int depth) {
                                 id, instance_, nullptr);
             if (!h) return nullptr;
             SendMessageW(h, WM_SETFONT, WPARAM(font), FALSE);
-            if (u.digitsOnly) SetWindowSubclass(h, DigitFilterProc, 1, 0);
+            if (u.digitsOnly) Subclass(h, DigitFilterProc);
             break;
         }
         case UnitKind::ComboBox: {
@@ -240,7 +253,7 @@ HWND Win32Ui::CreateUnit(LiveWindow& w, int index, int depth) {
             if (!h) return nullptr;
             SendMessageW(h, WM_SETFONT, WPARAM(font), FALSE);
             if (u.kind == UnitKind::CheckBox && u.checked) SendMessageW(h, BM_SETCHECK, BST_CHECKED, 0);
-            if (u.kind == UnitKind::PushButton) SetWindowSubclass(h, HotTrackProc, 1, 0);
+            if (u.kind == UnitKind::PushButton) Subclass(h, HotTrackProc);
             break;
         }
         default: {

@@ -3,14 +3,11 @@
 
 #include "ui/ui_win32.h"
 
-#include <commctrl.h>
-
 #include "app/program.h"
 #include "runtime/system_win32.h"
 #include "ui/unit_windows_win32.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    InitCommonControls();
     ui::win32::RegisterUnitClasses(instance);
     ui::win32::Win32Ui ui(instance);
     rt::Win32System sys;
