@@ -1,5 +1,6 @@
 // The time query's request object over the WinHTTP functions: HEAD, synchronous, no body and no
-// headers of the program's own; only the answer's headers are read.
+// headers of the program's own; only the answer's headers are read. WinHTTP is loaded when the first
+// request object is made; without it (or one of its functions) there is no request object.
 
 // winsock2.h before windows.h, which would otherwise bring in the older socket header.
 // clang-format off
@@ -14,10 +15,49 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/dynamic_win32.h"
 #include "runtime/system_win32.h"
 
 namespace rt {
 namespace {
+
+struct WinHttpFunctions {
+    decltype(&WinHttpOpen) open = nullptr;
+    decltype(&WinHttpCloseHandle) closeHandle = nullptr;
+    decltype(&WinHttpCrackUrl) crackUrl = nullptr;
+    decltype(&WinHttpConnect) connect = nullptr;
+    decltype(&WinHttpOpenRequest) openRequest = nullptr;
+    decltype(&WinHttpSetTimeouts) setTimeouts = nullptr;
+    decltype(&WinHttpSetOption) setOption = nullptr;
+    decltype(&WinHttpSetStatusCallback) setStatusCallback = nullptr;
+    decltype(&WinHttpQueryOption) queryOption = nullptr;
+    decltype(&WinHttpQueryHeaders) queryHeaders = nullptr;
+    decltype(&WinHttpSendRequest) sendRequest = nullptr;
+    decltype(&WinHttpReceiveResponse) receiveResponse = nullptr;
+    bool complete = false;
+};
+
+// The functions, looked up once when the first request object is made; `complete` only when every one
+// was found.
+const WinHttpFunctions& WinHttp() {
+    static const WinHttpFunctions functions = [] {
+        static const DynamicLibrary library(L"winhttp.dll");
+        WinHttpFunctions f;
+        f.complete =
+            library.Resolve(f.open, "WinHttpOpen") && library.Resolve(f.closeHandle, "WinHttpCloseHandle") &&
+            library.Resolve(f.crackUrl, "WinHttpCrackUrl") && library.Resolve(f.connect, "WinHttpConnect") &&
+            library.Resolve(f.openRequest, "WinHttpOpenRequest") &&
+            library.Resolve(f.setTimeouts, "WinHttpSetTimeouts") &&
+            library.Resolve(f.setOption, "WinHttpSetOption") &&
+            library.Resolve(f.setStatusCallback, "WinHttpSetStatusCallback") &&
+            library.Resolve(f.queryOption, "WinHttpQueryOption") &&
+            library.Resolve(f.queryHeaders, "WinHttpQueryHeaders") &&
+            library.Resolve(f.sendRequest, "WinHttpSendRequest") &&
+            library.Resolve(f.receiveResponse, "WinHttpReceiveResponse");
+        return f;
+    }();
+    return functions;
+}
 
 // A WinHTTP handle that may be closed from another thread (the watchdog below) while a call on it is
 // pending: the exchange hands the handle to exactly one closer.
@@ -28,7 +68,7 @@ public:
     InternetHandle& operator=(const InternetHandle&) = delete;
     ~InternetHandle() { reset(nullptr); }
     void reset(HINTERNET handle) {
-        if (HINTERNET old = handle_.exchange(handle)) WinHttpCloseHandle(old);
+        if (HINTERNET old = handle_.exchange(handle)) WinHttp().closeHandle(old);
     }
     HINTERNET get() const { return handle_.load(); }
     explicit operator bool() const { return get() != nullptr; }
@@ -128,8 +168,8 @@ private:
         Watchdog& watchdog = *static_cast<Watchdog*>(context);
         WINHTTP_CONNECTION_INFO connection = {};
         DWORD size = connection.cbSize = sizeof connection;
-        bool connected =
-            WinHttpQueryOption(watchdog.request_.get(), WINHTTP_OPTION_CONNECTION_INFO, &connection, &size);
+        bool connected = WinHttp().queryOption(watchdog.request_.get(), WINHTTP_OPTION_CONNECTION_INFO,
+                                               &connection, &size);
         watchdog.request_.reset(nullptr);
         if (connected) ShutDownConnection(connection, watchdog.finished_);
     }
@@ -168,7 +208,7 @@ public:
         parts.dwHostNameLength = DWORD(-1);
         parts.dwUrlPathLength = DWORD(-1);
         parts.dwExtraInfoLength = DWORD(-1);
-        if (url.empty() || !WinHttpCrackUrl(url.c_str(), DWORD(url.size()), 0, &parts)) return;
+        if (url.empty() || !WinHttp().crackUrl(url.c_str(), DWORD(url.size()), 0, &parts)) return;
         if ((parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) ||
             parts.dwHostNameLength == 0) {
             return;
@@ -178,24 +218,24 @@ public:
         path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
         if (path.empty()) path = L"/";
 
-        connection_.reset(WinHttpConnect(session_.get(), host.c_str(), parts.nPort, 0));
+        connection_.reset(WinHttp().connect(session_.get(), host.c_str(), parts.nPort, 0));
         if (!connection_) return;
         DWORD flags = parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0;
-        request_.reset(WinHttpOpenRequest(connection_.get(), ToWide(method).c_str(), path.c_str(), nullptr,
-                                          WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
+        request_.reset(WinHttp().openRequest(connection_.get(), ToWide(method).c_str(), path.c_str(), nullptr,
+                                             WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
         if (!request_) return;
-        WinHttpSetTimeouts(request_.get(), timeouts_[0], timeouts_[1], timeouts_[2], timeouts_[3]);
+        WinHttp().setTimeouts(request_.get(), timeouts_[0], timeouts_[1], timeouts_[2], timeouts_[3]);
         // The receive time-out bounds each read; on Windows this bounds the whole of the answer's headers
         // as well (WinHTTP's own bound is 90 s). Wine takes it for each read of them only, and there the
         // watchdog of Send bounds the whole.
         if (timeouts_[3] > 0) {
             DWORD headersMs = DWORD(timeouts_[3]);
-            WinHttpSetOption(request_.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headersMs,
-                             sizeof headersMs);
+            WinHttp().setOption(request_.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headersMs,
+                                sizeof headersMs);
         }
         if (!followRedirects_) {
             DWORD feature = WINHTTP_DISABLE_REDIRECTS;
-            WinHttpSetOption(request_.get(), WINHTTP_OPTION_DISABLE_FEATURE, &feature, sizeof feature);
+            WinHttp().setOption(request_.get(), WINHTTP_OPTION_DISABLE_FEATURE, &feature, sizeof feature);
         }
     }
 
@@ -210,8 +250,8 @@ public:
         }
         {
             Watchdog watchdog(request_, wholeMs, DWORD(timeouts_[3]));
-            WinHttpSetStatusCallback(request_.get(), Watchdog::RequestSent,
-                                     WINHTTP_CALLBACK_STATUS_REQUEST_SENT, 0);
+            WinHttp().setStatusCallback(request_.get(), Watchdog::RequestSent,
+                                        WINHTTP_CALLBACK_STATUS_REQUEST_SENT, 0);
             answered_ = Exchange(reinterpret_cast<DWORD_PTR>(&watchdog));
         }
         // A request that the watchdog closed has no answer, even if its last call got through.
@@ -240,13 +280,13 @@ private:
     // A header of the answer (`name` for WINHTTP_QUERY_CUSTOM); false when there is none.
     bool QueryHeader(DWORD level, const wchar_t* name, std::wstring* text) const {
         DWORD size = 0;
-        WinHttpQueryHeaders(request_.get(), level, name, WINHTTP_NO_OUTPUT_BUFFER, &size,
-                            WINHTTP_NO_HEADER_INDEX);
+        WinHttp().queryHeaders(request_.get(), level, name, WINHTTP_NO_OUTPUT_BUFFER, &size,
+                               WINHTTP_NO_HEADER_INDEX);
         if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return false;
         text->assign(size / sizeof(wchar_t) + 1, L'\0');
         DWORD bytes = DWORD(text->size() * sizeof(wchar_t));
-        if (!WinHttpQueryHeaders(request_.get(), level, name, text->data(), &bytes,
-                                 WINHTTP_NO_HEADER_INDEX)) {
+        if (!WinHttp().queryHeaders(request_.get(), level, name, text->data(), &bytes,
+                                    WINHTTP_NO_HEADER_INDEX)) {
             return false;
         }
         text->resize(bytes / sizeof(wchar_t));
@@ -263,9 +303,9 @@ private:
 
     // The request and its answer's headers; the context goes to the status callback.
     bool Exchange(DWORD_PTR context) {
-        return WinHttpSendRequest(request_.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA,
-                                  0, 0, context) &&
-               WinHttpReceiveResponse(request_.get(), nullptr);
+        return WinHttp().sendRequest(request_.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
+                                     WINHTTP_NO_REQUEST_DATA, 0, 0, context) &&
+               WinHttp().receiveResponse(request_.get(), nullptr);
     }
 
     // Declared in this order so that the request closes first and the session last.
@@ -280,8 +320,9 @@ private:
 }  // namespace
 
 std::unique_ptr<TimeRequest> Win32System::CreateTimeRequest() {
-    HINTERNET session = WinHttpOpen(L"Orvane/3.0", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                    WINHTTP_NO_PROXY_BYPASS, 0);
+    if (!WinHttp().complete) return nullptr;
+    HINTERNET session = WinHttp().open(L"Orvane/3.0", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+                                       WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
     if (!session) return nullptr;
     return std::make_unique<WinHttpTimeRequest>(session);
 }
