@@ -1,13 +1,10 @@
 #pragma once
-// System libraries that the program uses only seconds after its start (WinHTTP, WinINet) or after its
-// main window is shown (the shell), loaded at their first use instead of by the loader, so that
-// start-up does not pay for them. A table of typed
+// System libraries that the program uses only seconds after its start (WinHTTP, WinINet), loaded at
+// their first use instead of by the loader, so that start-up does not pay for them. A table of typed
 // function pointers is filled once from the library; a library or function that is missing leaves the
 // table incomplete, and its users then behave as without that service.
 
 #include <windows.h>
-// After windows.h, which it builds on.
-#include <shellapi.h>
 
 namespace rt {
 
@@ -32,13 +29,5 @@ public:
 private:
     HMODULE module_;
 };
-
-// The shell's functions that the program calls; each is nullptr when the shell or that function is
-// missing, and the call is then left out.
-struct ShellFunctions {
-    decltype(&Shell_NotifyIconW) notifyIcon = nullptr;
-    decltype(&ShellExecuteW) execute = nullptr;
-};
-const ShellFunctions& Shell();
 
 }  // namespace rt

@@ -3,12 +3,13 @@
 #include "runtime/system_win32.h"
 
 #include <windows.h>
+// After windows.h, which it builds on.
+#include <shellapi.h>
 
 #include <algorithm>
 #include <string>
 
 #include "runtime/codepage.h"
-#include "runtime/dynamic_win32.h"
 
 namespace rt {
 namespace {
@@ -110,23 +111,11 @@ Bytes Win32System::ResourceBytes(int id) {
     return Bytes(static_cast<const char*>(data), SizeofResource(module, found));
 }
 
-const ShellFunctions& Shell() {
-    static const ShellFunctions functions = [] {
-        static const DynamicLibrary library(L"shell32.dll");
-        ShellFunctions f;
-        library.Resolve(f.notifyIcon, "Shell_NotifyIconW");
-        library.Resolve(f.execute, "ShellExecuteW");
-        return f;
-    }();
-    return functions;
-}
-
 void Win32System::OpenWebAddress(std::string_view address) {
     // The address may come from a page fetched over plain HTTP: "open" would also start a program or
     // open a local file named there, so only web addresses reach the shell.
     if (!IsWebAddress(address)) return;
-    if (!Shell().execute) return;
-    Shell().execute(nullptr, L"open", ToWide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    ShellExecuteW(nullptr, L"open", ToWide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 }  // namespace rt

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <iterator>
 
-#include "runtime/dynamic_win32.h"
 #include "ui/pictures_win32.h"
 #include "ui/unit_windows_win32.h"
 
@@ -46,39 +45,24 @@ void Win32Ui::SetTrayIcon(WindowId id, std::string_view iconFile, std::string_vi
         RemoveTrayIcon(id);
         return;
     }
-    IconHandle shown = std::move(w->trayIcon);  // destroyed only after the change
-    w->trayIcon.reset(icon);
-    w->trayTip = WideText(TooltipBytes(tooltip));
-    if (w->holdTray) {
-        w->trayPending = true;  // the shell is told once the window is shown
-    } else {
-        ShowTrayIcon(*w);
-    }
-}
-
-void Win32Ui::ShowTrayIcon(LiveWindow& w) {
-    NOTIFYICONDATAW record = IconRecord(w.hwnd);
+    NOTIFYICONDATAW record = IconRecord(w->hwnd);
     record.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     record.uCallbackMessage = kMsgTray;
-    record.hIcon = w.trayIcon.get();
-    w.trayTip.copy(record.szTip, std::size(record.szTip) - 1);
+    record.hIcon = icon;
+    std::wstring tip = WideText(TooltipBytes(tooltip));
+    tip.copy(record.szTip, std::size(record.szTip) - 1);
     // The system's answer is not examined: without a notification area the program runs on without.
-    const rt::ShellFunctions& shell = rt::Shell();
-    if (shell.notifyIcon) shell.notifyIcon(w.trayAdded ? NIM_MODIFY : NIM_ADD, &record);
-    w.trayAdded = true;
-    w.trayPending = false;
+    Shell_NotifyIconW(w->trayAdded ? NIM_MODIFY : NIM_ADD, &record);
+    w->trayAdded = true;
+    w->trayIcon.reset(icon);  // the icon shown before is destroyed only after the change
 }
 
 void Win32Ui::RemoveTrayIcon(WindowId id) {
     LiveWindow* w = Live(id);
-    if (!w) return;
-    w->trayPending = false;
-    if (w->trayAdded) {
-        NOTIFYICONDATAW record = IconRecord(w->hwnd);
-        const rt::ShellFunctions& shell = rt::Shell();
-        if (shell.notifyIcon) shell.notifyIcon(NIM_DELETE, &record);
-        w->trayAdded = false;
-    }
+    if (!w || !w->trayAdded) return;
+    NOTIFYICONDATAW record = IconRecord(w->hwnd);
+    Shell_NotifyIconW(NIM_DELETE, &record);
+    w->trayAdded = false;
     w->trayIcon.reset();
 }
 

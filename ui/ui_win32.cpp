@@ -119,18 +119,13 @@ bool Win32Ui::LoadWindow(WindowId id) {
     return slot < registered_.size() && registered_[slot].desc && Load(id, registered_[slot].desc->visible);
 }
 
-// A window that is shown when loaded appears first and tells the shell about the tray icon that its
-// created handler set right after that: the shell's answer takes long enough to be felt at start-up.
 bool Win32Ui::Load(WindowId id, bool show) {
     if (!Build(id)) return false;
     const Registration& r = registered_[size_t(id)];
-    if (show) open_[size_t(id)]->holdTray = true;
     if (r.onCreated) r.onCreated(r.context, {});
     if (show) {
         if (LiveWindow* w = Live(id)) {
             ShowWindow(w->hwnd, SW_SHOW);
-            w->holdTray = false;
-            if (w->trayPending) ShowTrayIcon(*w);
             UpdateWindow(w->hwnd);
         }
     }

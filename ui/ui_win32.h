@@ -159,11 +159,8 @@ private:
         IconHandle bigIcon;
         IconHandle smallIcon;
         IconHandle trayIcon;
-        std::wstring trayTip;
-        bool trayAdded = false;    // the notification area shows trayIcon
-        bool holdTray = false;     // the window is being loaded to be shown: the shell is told after the show
-        bool trayPending = false;  // trayIcon and trayTip wait for the show
-        bool built = false;        // all units exist; only a built window raises its will-be-destroyed event
+        bool trayAdded = false;
+        bool built = false;  // all units exist; only a built window raises its will-be-destroyed event
         bool closing = false;
         int position = kPositionNormal;
         int lastFocus = -1;  // the unit that held the focus when the window was last deactivated
@@ -192,7 +189,6 @@ private:
     // Events.
     void OnCommand(LiveWindow& w, WPARAM wparam, LPARAM lparam);
     void OnTrayMessage(LiveWindow& w, LPARAM lparam);
-    void ShowTrayIcon(LiveWindow& w);
     void OnActivate(LiveWindow& w, WPARAM wparam);
     void OnDestroyed(LiveWindow& w);
 
