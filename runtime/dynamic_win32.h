@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <cwchar>
+
 namespace rt {
 
 // One system library, loaded when the object is made. It stays loaded for the program's life, never
@@ -13,7 +15,9 @@ namespace rt {
 // timers) when the program ends, so it is meant to live in a function-local static.
 class DynamicLibrary {
 public:
-    explicit DynamicLibrary(const wchar_t* name) : module_(LoadLibraryW(name)) {}
+    // Loaded from the system folder by its full path, never from the program's own folder, where
+    // anybody who can write there could plant a library of the same name.
+    explicit DynamicLibrary(const wchar_t* name) : module_(LoadFromSystemFolder(name)) {}
     DynamicLibrary(const DynamicLibrary&) = delete;
     DynamicLibrary& operator=(const DynamicLibrary&) = delete;
 
@@ -27,6 +31,16 @@ public:
     }
 
 private:
+    static HMODULE LoadFromSystemFolder(const wchar_t* name) {
+        wchar_t path[MAX_PATH];
+        UINT length = GetSystemDirectoryW(path, MAX_PATH);
+        size_t nameLength = std::wcslen(name);
+        if (length == 0 || length + 1 + nameLength >= MAX_PATH) return nullptr;
+        path[length] = L'\\';
+        std::wmemcpy(path + length + 1, name, nameLength + 1);
+        return LoadLibraryW(path);
+    }
+
     HMODULE module_;
 };
 

@@ -7,6 +7,7 @@
 #include <windows.h>
 // clang-format on
 
+#include "runtime/dynamic_win32.h"
 #include "runtime/system_win32.h"
 
 #include <gtest/gtest.h>
@@ -596,3 +597,17 @@ TEST(Win32Http, HttpGetIsOneHttp10GetAndGivesTheBodyAsFarAsItWasRead) {
 }
 
 }  // namespace
+
+// Libraries loaded at first use come from the system folder; a missing library or export resolves to
+// nothing, which its users take as the service being unavailable.
+TEST(DynamicLibraryTest, ResolvesSystemExportsAndNothingElse) {
+    using Function = int WINAPI();
+    Function* function = nullptr;
+    rt::DynamicLibrary winhttp(L"winhttp.dll");
+    EXPECT_TRUE(winhttp.Resolve(function, "WinHttpOpen"));
+    EXPECT_FALSE(winhttp.Resolve(function, "NoSuchExport"));
+    EXPECT_EQ(function, nullptr);
+    rt::DynamicLibrary missing(L"no-such-library-here.dll");
+    EXPECT_FALSE(missing.Resolve(function, "WinHttpOpen"));
+    EXPECT_EQ(function, nullptr);
+}
