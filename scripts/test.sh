@@ -168,6 +168,32 @@ build_windows() {
     return "$windows_built"
 }
 
+# Runs unit_tests.exe under wine on a display of its own (Xvfb), so tests that create windows work and
+# nothing appears on the user's screen; the wine server is ended before that display goes away. Adds
+# the run's passed and failed counts to the caller's ok and bad. A zone also turns skips into failures.
+run_unit_tests_exe() { # zone log timeout filter
+    local zone=$1 log=$2 limit=$3 filter=$4 rc run_ok run_bad
+    (cd "$build/win" && env ${zone:+TZ="$zone"} ORVANE_FILTER="$filter" timeout "$limit" \
+        xvfb-run -a -s "-screen 0 1280x1024x24" bash -c \
+        'wine ./unit_tests.exe ${ORVANE_FILTER:+--gtest_filter="$ORVANE_FILTER"} </dev/null; rc=$?
+         wineserver -k; exit $rc') 2>&1 | tr -d '\r' | tee "$log"
+    rc=${PIPESTATUS[0]}
+    run_ok=$(grep -Eo '^\[  PASSED  \] [0-9]+ test' "$log" | grep -Eo '[0-9]+' | tail -n 1)
+    run_bad=$(grep -Eo '^\[  FAILED  \] [0-9]+ test' "$log" | grep -Eo '[0-9]+' | tail -n 1)
+    run_ok=${run_ok:-0}
+    run_bad=${run_bad:-0}
+    if [ "$rc" -ne 0 ] && [ "$run_bad" -eq 0 ]; then
+        echo "wine: unit_tests.exe${zone:+ with TZ=$zone} ended with exit code $rc before reporting its results"
+        run_bad=1
+    fi
+    if [ -n "$zone" ] && grep -q '^\[  SKIPPED \] [0-9]' "$log"; then
+        echo "wine: with TZ=$zone a clock test was skipped: the zone is not one the tests know"
+        run_bad=$((run_bad + 1))
+    fi
+    ok=$((ok + run_ok))
+    bad=$((bad + run_bad))
+}
+
 stage_wine() {
     banner "wine: Windows build, unit_tests.exe under wine"
     build_windows || { result wine 0 1 "(build failed)"; return; }
@@ -179,46 +205,15 @@ stage_wine() {
     # shellcheck source=SCRIPTDIR/wineprefix.sh
     source "$root/scripts/wineprefix.sh"
     orvane_wine_prefix "$build/wine/tests" || { result wine 0 1 "(no wine prefix)"; return; }
-    local log="$build/logs/wine-unit_tests.log" rc
-    # On a display of its own (Xvfb), so tests that create windows work and nothing appears on the
-    # user's screen; the wine server is ended before that display goes away.
-    (cd "$build/win" && timeout 900 xvfb-run -a -s "-screen 0 1280x1024x24" \
-        bash -c 'wine ./unit_tests.exe </dev/null; rc=$?; wineserver -k; exit $rc') 2>&1 | tr -d '\r' | tee "$log"
-    rc=${PIPESTATUS[0]}
-    local ok bad
-    ok=$(grep -Eo '^\[  PASSED  \] [0-9]+ test' "$log" | grep -Eo '[0-9]+' | tail -n 1)
-    bad=$(grep -Eo '^\[  FAILED  \] [0-9]+ test' "$log" | grep -Eo '[0-9]+' | tail -n 1)
-    ok=${ok:-0}
-    bad=${bad:-0}
-    if [ "$rc" -ne 0 ] && [ "$bad" -eq 0 ]; then
-        echo "wine: unit_tests.exe ended with exit code $rc before reporting its results"
-        bad=1
-    fi
+    local ok=0 bad=0
+    run_unit_tests_exe "" "$build/logs/wine-unit_tests.log" 900 ""
     # The time-zone conversion is checked only in zones whose rules the test knows, so the clock tests
-    # run once more in a zone with daylight saving and in China Standard Time (wine takes TZ).
-    local zone zone_log zone_ok zone_bad
+    # run once more in a zone with daylight saving and in China Standard Time (wine takes TZ). These
+    # runs are there for the zone's checks: a test that skips there has checked nothing.
+    local zone
     for zone in Europe/Berlin Asia/Shanghai; do
         banner "wine: unit_tests.exe --gtest_filter='Win32Time*' with TZ=$zone"
-        zone_log="$build/logs/wine-unit_tests-${zone//\//-}.log"
-        (cd "$build/win" && TZ=$zone timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c \
-            'wine ./unit_tests.exe --gtest_filter="Win32Time*" </dev/null; rc=$?; wineserver -k; exit $rc') 2>&1 |
-            tr -d '\r' | tee "$zone_log"
-        rc=${PIPESTATUS[0]}
-        zone_ok=$(grep -Eo '^\[  PASSED  \] [0-9]+ test' "$zone_log" | grep -Eo '[0-9]+' | tail -n 1)
-        zone_bad=$(grep -Eo '^\[  FAILED  \] [0-9]+ test' "$zone_log" | grep -Eo '[0-9]+' | tail -n 1)
-        zone_ok=${zone_ok:-0}
-        zone_bad=${zone_bad:-0}
-        if [ "$rc" -ne 0 ] && [ "$zone_bad" -eq 0 ]; then
-            echo "wine: unit_tests.exe with TZ=$zone ended with exit code $rc before reporting its results"
-            zone_bad=1
-        fi
-        # These runs are there for the zone's checks: a test that skips here has checked nothing.
-        if grep -q '^\[  SKIPPED \] [0-9]' "$zone_log"; then
-            echo "wine: with TZ=$zone a clock test was skipped: the zone is not one the tests know"
-            zone_bad=$((zone_bad + 1))
-        fi
-        ok=$((ok + zone_ok))
-        bad=$((bad + zone_bad))
+        run_unit_tests_exe "$zone" "$build/logs/wine-unit_tests-${zone//\//-}.log" 300 "Win32Time*"
     done
     result wine "$ok" "$bad"
 }
