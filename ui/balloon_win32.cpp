@@ -233,23 +233,9 @@ LRESULT CALLBACK BalloonPopup::Proc(HWND window, UINT message, WPARAM wparam, LP
         case WM_TIMER:
             if (wparam == kHideTimer) popup->Hide();
             return 0;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC screen = BeginPaint(window, &ps);
-            RECT client;
-            GetClientRect(window, &client);
-            MemoryDc buffer(CreateCompatibleDC(screen));
-            BitmapHandle image(CreateCompatibleBitmap(screen, client.right, client.bottom));
-            if (buffer && image) {
-                Selected selected(buffer.get(), image.get());
-                popup->Paint(buffer.get());
-                BitBlt(screen, 0, 0, client.right, client.bottom, buffer.get(), 0, 0, SRCCOPY);
-            } else {
-                popup->Paint(screen);
-            }
-            EndPaint(window, &ps);
+        case WM_PAINT:
+            PaintBuffered(window, [popup](HDC dc, const RECT&) { popup->Paint(dc); });
             return 0;
-        }
         case WM_NCDESTROY:
             SetWindowLongPtrW(window, GWLP_USERDATA, 0);
             break;

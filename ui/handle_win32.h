@@ -88,4 +88,26 @@ private:
     HGDIOBJ previous_;
 };
 
+// Handles WM_PAINT without flicker: `paint(dc, client)` draws the whole client area into an off-screen
+// bitmap, of which the invalid part is copied to the screen; straight onto the screen when no bitmap
+// can be made.
+template <typename PaintFunction>
+void PaintBuffered(HWND window, PaintFunction&& paint) {
+    PAINTSTRUCT ps;
+    HDC screen = BeginPaint(window, &ps);
+    RECT client;
+    GetClientRect(window, &client);
+    MemoryDc buffer(CreateCompatibleDC(screen));
+    BitmapHandle image(CreateCompatibleBitmap(screen, client.right, client.bottom));
+    if (buffer && image) {
+        Selected selected(buffer.get(), image.get());
+        paint(buffer.get(), client);
+        BitBlt(screen, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
+               ps.rcPaint.bottom - ps.rcPaint.top, buffer.get(), ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
+    } else {
+        paint(screen, client);
+    }
+    EndPaint(window, &ps);
+}
+
 }  // namespace ui::win32

@@ -77,7 +77,7 @@ public:
     virtual LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam) {
         switch (message) {
             case WM_PAINT:
-                PaintBuffered();
+                PaintBuffered(window_, [this](HDC dc, const RECT& client) { Paint(dc, client); });
                 return 0;
             case WM_PRINTCLIENT: {
                 RECT client;
@@ -130,26 +130,6 @@ protected:
     const UnitDesc& desc_;
 
 private:
-    // Paints into an off-screen bitmap of the client size and copies the invalid part to the screen.
-    void PaintBuffered() {
-        PAINTSTRUCT ps;
-        HDC screen = BeginPaint(window_, &ps);
-        RECT client;
-        GetClientRect(window_, &client);
-        MemoryDc buffer(CreateCompatibleDC(screen));
-        BitmapHandle image(CreateCompatibleBitmap(screen, client.right, client.bottom));
-        if (buffer && image) {
-            Selected selected(buffer.get(), image.get());
-            Paint(buffer.get(), client);
-            BitBlt(screen, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-                   ps.rcPaint.bottom - ps.rcPaint.top, buffer.get(), ps.rcPaint.left, ps.rcPaint.top,
-                   SRCCOPY);
-        } else {
-            Paint(screen, client);
-        }
-        EndPaint(window_, &ps);
-    }
-
     HFONT font_;
     bool dragsWindow_;
 };
