@@ -307,25 +307,19 @@ void Win32Ui::SetDisabled(Unit unit, bool disabled) {
     EnableWindow(h, !disabled);
 }
 
-int Win32Ui::Width(Unit unit) {
+// The unit's live size, or its stored one when it has no window.
+SIZE Win32Ui::UnitSize(Unit unit) {
     const UnitDesc* d = DescOf(unit);
-    if (!d) return 0;
+    if (!d) return {0, 0};
     HWND h = UnitWindow(unit);
-    if (!h) return d->width;
+    if (!h) return {d->width, d->height};
     RECT rc;
     GetWindowRect(h, &rc);
-    return rc.right - rc.left;
+    return {rc.right - rc.left, rc.bottom - rc.top};
 }
 
-int Win32Ui::Height(Unit unit) {
-    const UnitDesc* d = DescOf(unit);
-    if (!d) return 0;
-    HWND h = UnitWindow(unit);
-    if (!h) return d->height;
-    RECT rc;
-    GetWindowRect(h, &rc);
-    return rc.bottom - rc.top;
-}
+int Win32Ui::Width(Unit unit) { return UnitSize(unit).cx; }
+int Win32Ui::Height(Unit unit) { return UnitSize(unit).cy; }
 
 void Win32Ui::SetFocus(Unit unit) {
     LiveWindow* w = Live(unit.window);

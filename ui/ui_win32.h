@@ -204,6 +204,7 @@ private:
     LiveWindow* LiveOf(HWND hwnd) const;
     const UnitDesc* DescOf(Unit unit) const;
     HWND UnitWindow(Unit unit) const;  // the unit's window while its window is open, else nullptr
+    SIZE UnitSize(Unit unit);
     std::pair<int, int> CentredPosition(const WindowDesc& desc) const;
 
     HINSTANCE instance_;
