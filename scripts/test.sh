@@ -9,7 +9,8 @@
 #
 #   scripts/test.sh [STAGE...]      all stages, or only the ones named
 # Environment: ORVANE_BUILD_DIR (default build/), ORVANE_JOBS (default: the number of cores),
-# ORVANE_FUZZ_SECONDS (default 10), CI=true (warnings are errors).
+# ORVANE_FUZZ_SECONDS (default 10), ORVANE_PAGE_PORT (the test version page, default 18080),
+# CI=true (warnings are errors).
 set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -17,7 +18,9 @@ build=$(realpath -m "${ORVANE_BUILD_DIR:-$root/build}")
 jobs=${ORVANE_JOBS:-$(nproc)}
 fuzz_seconds=${ORVANE_FUZZ_SECONDS:-10}
 all_stages=(native sanitize fuzz wine e2e)
-testpage_url="http://127.0.0.1:18080/version.txt"
+# The test page's port can be moved (ORVANE_PAGE_PORT) so that two test runs can share a machine.
+page_port=${ORVANE_PAGE_PORT:-18080}
+testpage_url="http://127.0.0.1:$page_port/version.txt"
 
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
@@ -244,7 +247,7 @@ stage_e2e() {
         { result e2e 0 1 "(test-page build failed)"; return; }
     local log="$build/logs/e2e.log"
     (cd "$root" && ORVANE_EXE="$build/win/orvane.exe" ORVANE_EXE_TESTPAGE="$build/win-testpage/orvane.exe" \
-        ORVANE_BUILD_WIN="$build/win" ORVANE_SRC="$root" \
+        ORVANE_BUILD_WIN="$build/win" ORVANE_SRC="$root" ORVANE_PAGE_PORT="$page_port" \
         "$python" -m unittest discover -s tests/e2e -p 'test_*.py' -v) 2>&1 | tee "$log"
     local rc=${PIPESTATUS[0]} ran status
     ran=$(grep -Eo '^Ran [0-9]+ tests?' "$log" | grep -Eo '[0-9]+' | tail -n 1)

@@ -4,7 +4,8 @@ start themselves.
 
 Environment (set by scripts/test.sh):
   ORVANE_EXE           the program
-  ORVANE_EXE_TESTPAGE  the same program reading its version page from http://127.0.0.1:18080/version.txt
+  ORVANE_EXE_TESTPAGE  the same program reading its version page from http://127.0.0.1:PORT/version.txt
+  ORVANE_PAGE_PORT     that PORT (default 18080)
   ORVANE_BUILD_WIN     the Windows build folder: the prefix, tools and screenshots go below it
   ORVANE_SRC           the repository
 
@@ -33,7 +34,7 @@ UPDATE_TITLE = "软件更新提示！"
 PROGRAM_DIR_WIN = "C:\\Orvane"
 PROGRAM_PATH_WIN = PROGRAM_DIR_WIN + "\\orvane.exe"
 TOOLS_DIR_WIN = "C:\\e2e"
-PAGE_PORT = 18080
+PAGE_PORT = int(os.environ.get("ORVANE_PAGE_PORT", "18080"))
 KMVT_KEY = "HKEY_LOCAL_MACHINE\\SYSTEM\\kmvt"
 RUN_KEY = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Run"
 RUN_VALUE = "Network 自动校时"
