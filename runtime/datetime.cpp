@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 
 namespace rt {
 namespace {
@@ -11,6 +12,15 @@ constexpr int64_t kSecondsPerDay = 86400;
 constexpr double kMsPerDay = 86400000.0;
 constexpr int64_t kFirstDay = -657434;  // 100-01-01
 constexpr int64_t kLastDay = 2958465;   // 9999-12-31
+
+// The unit signs of date-time texts, as code page 936 bytes written out, so that every compiler gives
+// the same bytes (clang, which builds the fuzzers, cannot convert literals to GBK).
+constexpr std::string_view kYearSign = "\xc4\xea";    // 年
+constexpr std::string_view kMonthSign = "\xd4\xc2";   // 月
+constexpr std::string_view kDaySign = "\xc8\xd5";     // 日
+constexpr std::string_view kHourSign = "\xca\xb1";    // 时
+constexpr std::string_view kMinuteSign = "\xb7\xd6";  // 分
+constexpr std::string_view kSecondSign = "\xc3\xeb";  // 秒
 
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
@@ -109,19 +119,19 @@ DateTime TextToDateTime(std::string_view text) {
     };
     CalendarFields f;
     f.year = field(4);
-    skipOne("年", false);
+    skipOne(kYearSign, false);
     f.month = field(2);
-    skipOne("月", false);
+    skipOne(kMonthSign, false);
     f.day = field(2);
-    skipOne("日", true);
+    skipOne(kDaySign, true);
     f.hour = field(2);
-    skipOne("时", false);
+    skipOne(kHourSign, false);
     f.minute = field(2);
-    skipOne("分", false);
+    skipOne(kMinuteSign, false);
     f.second = field(2);
     std::string_view rest = s.substr(pos);
     DateTime value = kEmptyDate;
-    if ((rest.empty() || rest == "秒") && MakeDateTime(f, &value)) return value;
+    if ((rest.empty() || rest == kSecondSign) && MakeDateTime(f, &value)) return value;
     return kEmptyDate;
 }
 
@@ -137,14 +147,15 @@ DateTime AddToDateTime(DateTime value, DateUnit unit, double amount) {
 
 Text DateTimeToText(DateTime value) {
     CalendarFields f = SplitDateTime(value);
-    Text text =
-        ConcatText({IntegerToText(f.year), "年", IntegerToText(f.month), "月", IntegerToText(f.day), "日"});
+    Text text = ConcatText({IntegerToText(f.year), kYearSign, IntegerToText(f.month), kMonthSign,
+                            IntegerToText(f.day), kDaySign});
     if (f.second != 0) {
-        return ConcatText({text, IntegerToText(f.hour), "时", IntegerToText(f.minute), "分",
-                           IntegerToText(f.second), "秒"});
+        return ConcatText({text, IntegerToText(f.hour), kHourSign, IntegerToText(f.minute), kMinuteSign,
+                           IntegerToText(f.second), kSecondSign});
     }
-    if (f.minute != 0) return ConcatText({text, IntegerToText(f.hour), "时", IntegerToText(f.minute), "分"});
-    if (f.hour != 0) return ConcatText({text, IntegerToText(f.hour), "时"});
+    if (f.minute != 0)
+        return ConcatText({text, IntegerToText(f.hour), kHourSign, IntegerToText(f.minute), kMinuteSign});
+    if (f.hour != 0) return ConcatText({text, IntegerToText(f.hour), kHourSign});
     return text;
 }
 

@@ -120,13 +120,8 @@ stage_fuzz() {
         { result fuzz 0 1 "(build failed)"; return; }
     local names=() f
     for f in "$root"/tests/fuzz/*_fuzz.cpp; do
-        [ -e "$f" ] && names+=("$(basename "$f" .cpp)")
+        names+=("$(basename "$f" .cpp)")
     done
-    if [ ${#names[@]} -eq 0 ]; then
-        echo "fuzz: no fuzzers exist (tests/fuzz/*_fuzz.cpp)"
-        result fuzz 0 1 "(no fuzzers)"
-        return
-    fi
     # The fuzzers run side by side, each on one core. Seeds in tests/fuzz/corpus/NAME and a dictionary
     # tests/fuzz/NAME.dict are used when present; new inputs go to the build folder's corpus.
     local name running=0
@@ -200,11 +195,6 @@ run_unit_tests_exe() { # zone log timeout filter
 stage_wine() {
     banner "wine: Windows build, unit_tests.exe under wine"
     build_windows || { result wine 0 1 "(build failed)"; return; }
-    if [ ! -f "$build/win/unit_tests.exe" ]; then
-        echo "wine: unit_tests.exe was not built: no tests/unit/*_test.cpp yet"
-        result wine 0 1 "(no unit tests)"
-        return
-    fi
     # shellcheck source=SCRIPTDIR/wineprefix.sh
     source "$root/scripts/wineprefix.sh"
     orvane_wine_prefix "$build/wine/tests" || { result wine 0 1 "(no wine prefix)"; return; }
@@ -228,17 +218,7 @@ status_count() { # name line
 
 stage_e2e() {
     banner "e2e: end-to-end tests of orvane.exe under wine"
-    if ! compgen -G "$root/tests/e2e/test_*.py" >/dev/null; then
-        echo "e2e: no end-to-end tests exist yet (tests/e2e/test_*.py); none were run"
-        notes[e2e]="none exist yet"
-        return
-    fi
     build_windows || { result e2e 0 1 "(build failed)"; return; }
-    if [ ! -f "$build/win/orvane.exe" ]; then
-        echo "e2e: orvane.exe was not built (its entry point ui/winmain_win32.cpp does not exist)"
-        result e2e 0 1 "(no orvane.exe)"
-        return
-    fi
     # The same program reading its version page from this machine, for the update-notice tests.
     configure_and_build e2e-testpage "$build/win-testpage" \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release \
