@@ -1,15 +1,14 @@
 #include "update/update_buttons.h"
 
 #include "resources/update_layout.h"
-#include "update/version_page.h"
+#include "update/page_fields.h"
 
 namespace update {
 
 // The addresses come from a page fetched over plain HTTP: OpenWebAddress opens only absolute http and
 // https addresses, so a page cannot make the shell start a program or open a local file.
 void OnDirectDownloadClick(app::Program& program) {
-    program.sys.OpenWebAddress(
-        TextBetweenMarkers(program.v.updatePageText, "##直接下载A##", "##直接下载Z##"));
+    program.sys.OpenWebAddress(PageFieldText(program.v.updatePageText, PageField::DirectDownload));
 }
 
 void OnGoToDownloadSiteClick(app::Program& program) {

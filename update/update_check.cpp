@@ -6,7 +6,7 @@
 #include "resources/update_layout.h"
 #include "runtime/text.h"
 #include "update/page_decode.h"
-#include "update/version_page.h"
+#include "update/page_fields.h"
 
 namespace update {
 namespace {
@@ -26,7 +26,7 @@ void ShowWhenAnotherVersion(app::Program& program) {
     const ui::Unit current = updatewin::U(updatewin::透签_当前版本);
     const ui::Unit newest = updatewin::U(updatewin::透签_最新版本);
     ui.SetText(current, kRunningVersion);
-    ui.SetText(newest, TextBetweenMarkers(program.v.updatePageText, "##最新版A##", "##最新版Z##"));
+    ui.SetText(newest, PageFieldText(program.v.updatePageText, PageField::NewestVersion));
     if (rt::CompareText(ui.GetText(current), ui.GetText(newest)) != 0) {
         ui.SetVisible(ui::WindowId::Update, true);
     } else {
@@ -37,7 +37,7 @@ void ShowWhenAnotherVersion(app::Program& program) {
 // The first address as edit text and list entry; the second, when there is one, as a list entry too.
 void FillDownloadAddresses(app::Program& program) {
     app::Values& v = program.v;
-    v.downloadListText = TextBetweenMarkers(v.updatePageText, "##下载地址A##", "##下载地址Z##");
+    v.downloadListText = PageFieldText(v.updatePageText, PageField::DownloadList);
     v.downloadAddresses = rt::SplitText(v.downloadListText, kListDelimiter);
     const ui::Unit box = updatewin::U(updatewin::组合框_下载地址);
     if (!v.downloadAddresses.empty()) {
@@ -52,7 +52,7 @@ void FillDownloadAddresses(app::Program& program) {
 // Every notice element in a paragraph of its own, each after an empty line.
 void FillNotice(app::Program& program) {
     const std::vector<rt::Text> notice =
-        rt::SplitText(TextBetweenMarkers(program.v.updatePageText, "##公告A##", "##公告Z##"), kListDelimiter);
+        rt::SplitText(PageFieldText(program.v.updatePageText, PageField::Notice), kListDelimiter);
     const ui::Unit box = updatewin::U(updatewin::编辑框_更新介绍);
     for (const rt::Text& element : notice) {
         program.ui.EditAppendText(box, kParagraphBreak);
@@ -73,7 +73,7 @@ void OnUpdateWindowCreated(app::Program& program) {
     program.ui.SetVisualStyle(3);
     // Blocks the one thread until the page has arrived or the fetch has failed.
     v.updatePageText = Utf8ToLocalText(program.sys.HttpGet(kVersionPageAddress));
-    v.updateCheckText = TextBetweenMarkers(v.updatePageText, "##校验A##", "##校验Z##");
+    v.updateCheckText = PageFieldText(v.updatePageText, PageField::Check);
     if (IsGenuinePage(v)) {
         ShowWhenAnotherVersion(program);
     } else {
