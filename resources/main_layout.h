@@ -8,30 +8,30 @@ namespace mainwin {
 
 // Unit indices, in the description's stacking order.
 enum Index : int {
-    时钟2,
-    透明标签_标题,
-    编辑框_秒,
-    画板1,
-    图片框2,
+    时钟2,          // timer: the update check, two seconds after start
+    透明标签_标题,  // the title strip (drags the window)
+    编辑框_秒,      // the automatic-calibration delay in seconds
+    画板1,          // drawing panel: the clock hands
+    图片框2,        // picture box: the clock dial
     图形按钮_开始校准,
     图形按钮_获取时间,
-    标_时间服务器2,
-    标_时间服务器1,
+    标_时间服务器2,  // the "本机时间：" (machine time) label
+    标_时间服务器1,  // the "标准时间：" (server time) label
     编辑框_系统时间,
     编辑框_服务器时间,
-    标_时间服务器,
+    标_时间服务器,  // the "时间服务器" (time server) label
     图形按钮_最小化,
     图形按钮_关闭,
     气球提示框1,
-    时钟1,
-    分组框3,
-    组合框1,
+    时钟1,    // timer: the one-second tick
+    分组框3,  // group box around the server list and options
+    组合框1,  // the time-server list with its edit text
     选择框_自动尝试下一服务器,
     选择框_自动校准,
     选择框_自动退出,
     选择框_开机后自动启动,
-    标签2,
-    设置按钮,
+    标签2,     // the studio's credit line
+    设置按钮,  // picture button: opens the pop-up menu
     kUnitCount
 };
 
