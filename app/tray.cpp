@@ -35,10 +35,8 @@ void OnSettingsButtonClick(Program& program) { PopUpMenu(program); }
 void OnCloseButtonClick(Program& program) { program.ui.CloseProgramWindow(ui::WindowId::Main); }
 
 // The title is a transparent label, which does not move the window by itself: the press is handed to
-// the system as a press on a caption bar, whose move loop follows the mouse until the button is released.
-void OnTitleMouseDown(Program& program) {
-    program.ui.SendWindowMessage(ui::WindowId::Main, ui::kWmNcLButtonDown, ui::kHtCaption, 0);
-}
+// the system's move loop, which follows the mouse until the button is released.
+void OnTitleMouseDown(Program& program) { program.ui.StartWindowDrag(ui::WindowId::Main); }
 
 void OnExitMenu(Program& program) { program.ui.CloseProgramWindow(ui::WindowId::Main); }
 

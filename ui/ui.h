@@ -43,9 +43,8 @@ struct Rect {
 // Window positions as the window's position property stores them.
 enum : int { kPositionNormal = 0, kPositionCentred = 1, kPositionMinimised = 2, kPositionMaximised = 3 };
 
-// Message-box styles and the messages the handlers send.
+// Message-box styles.
 enum : unsigned { kMbIconExclamation = 0x30, kMbIconInformation = 0x40 };
-enum : unsigned { kWmNcLButtonDown = 0xA1, kHtCaption = 2 };
 
 class Ui {
 public:
@@ -82,7 +81,9 @@ public:
     // Gives the window a rounded-rectangle region (window coordinates, corner ellipse w x h).
     virtual void SetRoundRectRegion(WindowId id, int left, int top, int right, int bottom, int ellipseWidth,
                                     int ellipseHeight) = 0;
-    virtual intptr_t SendWindowMessage(WindowId id, unsigned message, uintptr_t wparam, intptr_t lparam) = 0;
+    // Hands the mouse button that is down to the system's move loop, as a press on a caption bar: the
+    // window follows the pointer until the button is released. Returns when the move has ended.
+    virtual void StartWindowDrag(WindowId id) = 0;
 
     // Unit properties. Text is the content of an edit box, the edit text of a combo box and the caption
     // of the other kinds. Writing from code raises no event.

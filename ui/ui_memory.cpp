@@ -261,11 +261,8 @@ void MemoryUi::SetRoundRectRegion(WindowId id, int left, int top, int right, int
     w.ellipse = {ellipseWidth, ellipseHeight};
 }
 
-intptr_t MemoryUi::SendWindowMessage(WindowId id, unsigned message, uintptr_t wparam, intptr_t lparam) {
-    if (!W(id).open) return 0;
-    sentMessages.push_back({id, message, wparam, lparam, clock_.now});
-    if (message == kWmNcLButtonDown && wparam == kHtCaption) Drag(id);
-    return 0;
+void MemoryUi::StartWindowDrag(WindowId id) {
+    if (W(id).open) Drag(id);
 }
 
 std::string MemoryUi::GetText(Unit unit) {

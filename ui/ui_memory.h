@@ -70,13 +70,6 @@ struct MenuRecord {
     Point at;                           // the menu's top-right corner: 5 pixels left of and above the pointer
     uint64_t time;
 };
-struct SentMessageRecord {
-    WindowId window;
-    unsigned message;
-    uintptr_t wparam;
-    intptr_t lparam;
-    uint64_t at;
-};
 struct DragRecord {
     WindowId window;
     uint64_t at;
@@ -126,7 +119,7 @@ public:
     // the chosen item's selected event is posted and runs at the next dispatch after the menu closed.
     // Only an item that the menu showed (not a separator, not disabled) can be chosen.
     std::function<std::pair<uint64_t, int>(const MenuRecord&)> onMenu;  // default: {0, -1}
-    // A drag (SendWindowMessage(kWmNcLButtonDown, kHtCaption), or a press on a move-freely surface):
+    // A drag (StartWindowDrag, or a press on a move-freely surface):
     // the move loop runs for dragMs and then moves the window by dragBy.
     uint64_t dragMs = 0;
     Point dragBy = {};
@@ -140,7 +133,6 @@ public:
     std::vector<BalloonRecord> balloons;
     std::vector<TrayRecord> trayCalls;
     std::vector<MenuRecord> menus;
-    std::vector<SentMessageRecord> sentMessages;
     std::vector<DragRecord> drags;
     std::vector<DrawRecord> Draws(Unit panel) const;  // what was drawn since the panel was last cleared
     int clears(Unit panel) const;
@@ -180,7 +172,7 @@ public:
     Rect WindowScreenRect(WindowId id) override;
     void SetRoundRectRegion(WindowId id, int left, int top, int right, int bottom, int ellipseWidth,
                             int ellipseHeight) override;
-    intptr_t SendWindowMessage(WindowId id, unsigned message, uintptr_t wparam, intptr_t lparam) override;
+    void StartWindowDrag(WindowId id) override;
     std::string GetText(Unit unit) override;
     void SetText(Unit unit, std::string_view text) override;
     bool GetChecked(Unit unit) override;

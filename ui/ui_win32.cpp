@@ -254,12 +254,12 @@ void Win32Ui::SetRoundRectRegion(WindowId id, int left, int top, int right, int 
     if (region && SetWindowRgn(w->hwnd, region.get(), TRUE)) region.release();
 }
 
-intptr_t Win32Ui::SendWindowMessage(WindowId id, unsigned message, uintptr_t wparam, intptr_t lparam) {
+void Win32Ui::StartWindowDrag(WindowId id) {
     LiveWindow* w = Live(id);
-    if (!w) return 0;
+    if (!w) return;
     // The system's move loop only runs when no unit still holds the mouse from its own button press.
-    if (message == WM_NCLBUTTONDOWN && wparam == HTCAPTION && GetCapture()) ReleaseCapture();
-    return SendMessageW(w->hwnd, message, wparam, lparam);
+    if (GetCapture()) ReleaseCapture();
+    SendMessageW(w->hwnd, WM_NCLBUTTONDOWN, HTCAPTION, 0);
 }
 
 std::string Win32Ui::GetText(Unit unit) {

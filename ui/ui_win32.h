@@ -80,7 +80,7 @@ public:
     Rect WindowScreenRect(WindowId id) override;
     void SetRoundRectRegion(WindowId id, int left, int top, int right, int bottom, int ellipseWidth,
                             int ellipseHeight) override;
-    intptr_t SendWindowMessage(WindowId id, unsigned message, uintptr_t wparam, intptr_t lparam) override;
+    void StartWindowDrag(WindowId id) override;
 
     std::string GetText(Unit unit) override;
     void SetText(Unit unit, std::string_view text) override;

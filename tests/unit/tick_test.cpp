@@ -321,9 +321,7 @@ public:
     void SetRoundRectRegion(ui::WindowId id, int l, int t, int r, int b, int w, int h) override {
         inner_.SetRoundRectRegion(id, l, t, r, b, w, h);
     }
-    intptr_t SendWindowMessage(ui::WindowId id, unsigned m, uintptr_t w, intptr_t l) override {
-        return inner_.SendWindowMessage(id, m, w, l);
-    }
+    void StartWindowDrag(ui::WindowId id) override { inner_.StartWindowDrag(id); }
     std::string GetText(ui::Unit u) override { return Note(u).GetText(u); }
     void SetText(ui::Unit u, std::string_view t) override { Note(u).SetText(u, t); }
     bool GetChecked(ui::Unit u) override { return Note(u).GetChecked(u); }

@@ -133,10 +133,8 @@ TEST_F(TrayTest, TitleDragsTheWindow) {
     const ui::Point before = Place();
     ui.dragBy = {-30, 45};
     ASSERT_TRUE(ui.MouseDown(mainwin::U(mainwin::透明标签_标题), 10, 8));
-    ASSERT_EQ(ui.sentMessages.size(), 1u);
-    EXPECT_EQ(ui.sentMessages[0].message, 0xA1u);
-    EXPECT_EQ(ui.sentMessages[0].wparam, 2u);
-    EXPECT_EQ(ui.sentMessages[0].lparam, 0);
+    ASSERT_EQ(ui.drags.size(), 1u) << "the system's move loop";
+    EXPECT_EQ(ui.drags[0].window, ui::WindowId::Main);
     EXPECT_EQ(Place().x, before.x - 30);
     EXPECT_EQ(Place().y, before.y + 45);
 }

@@ -568,16 +568,14 @@ TEST_F(MemoryUiTest, MouseDownDragsOnlyFromMoveFreelySurfaces) {
     EXPECT_EQ(ui.drags.size(), 3u);
     EXPECT_EQ(FocusedIndex(), 图形按钮) << "a press into a unit that can hold the focus takes it";
 
-    // A unit with its own handler: the handler, which here drags by the caption message.
+    // A unit with its own handler: the handler, which here starts the drag itself.
     on["OnTitleDown"] = [&](const ui::EventArgs& a) {
         EXPECT_EQ(a.x, 5);
         EXPECT_EQ(a.y, 6);
-        ui.SendWindowMessage(WindowId::Main, ui::kWmNcLButtonDown, ui::kHtCaption, 0);
+        ui.StartWindowDrag(WindowId::Main);
     };
     ASSERT_TRUE(ui.MouseDown(U(透明标签), 5, 6));
     EXPECT_EQ(ui.drags.size(), 4u);
-    ASSERT_EQ(ui.sentMessages.size(), 1u);
-    EXPECT_EQ(ui.sentMessages[0].message, ui::kWmNcLButtonDown);
 }
 
 // ---- Tray, balloons, drawing, position -----------------------------------------------------------------
