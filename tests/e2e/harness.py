@@ -26,6 +26,7 @@ import socket
 import subprocess
 import threading
 import time
+import types
 import unittest
 
 SCREEN = (1280, 1024)
@@ -39,32 +40,31 @@ KMVT_KEY = "HKEY_LOCAL_MACHINE\\SYSTEM\\kmvt"
 RUN_KEY = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Run"
 RUN_VALUE = "Network 自动校时"
 
-# Control ids: 1000 + the unit's index in its window's description.
-class Main:
-    TITLE = 1001
-    DELAY = 1002            # 编辑框_秒
-    CLOCK = 1003            # 画板1
-    CALIBRATE = 1005        # 图形按钮_开始校准
-    GET_TIME = 1006         # 图形按钮_获取时间
-    SYSTEM_TIME = 1009      # 编辑框_系统时间
-    SERVER_TIME = 1010      # 编辑框_服务器时间
-    MINIMIZE = 1012
-    CLOSE = 1013
-    SERVERS = 1017          # 组合框1
-    TRY_NEXT = 1018         # 选择框_自动尝试下一服务器
-    AUTO_CALIBRATE = 1019   # 选择框_自动校准
-    AUTO_EXIT = 1020        # 选择框_自动退出
-    START_AT_LOGON = 1021   # 选择框_开机后自动启动
-    SETTINGS = 1023         # 设置按钮
+
+def _unit_ids(header, names):
+    """Control ids of the units of a window's description: the window layer gives each unit the id 1000
+    plus its index, the order of the unit enum in the layout header. `names` maps the attribute names
+    of the tests to the enum's unit names."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", header),
+              encoding="utf-8") as f:
+        text = f.read()
+    body = re.search(r"enum Index : int \{(.*?)kUnitCount", text, re.S).group(1)
+    order = [re.sub(r"//.*", "", line).strip().rstrip(",") for line in body.splitlines()]
+    order = [name for name in order if name]
+    return {attr: 1000 + order.index(unit) for attr, unit in names.items()}
 
 
-class Update:
-    DIRECT_DOWNLOAD = 1000  # 按钮_直接下载
-    ADDRESSES = 1001        # 组合框_下载地址
-    GO_TO_SITE = 1004       # 按钮2
-    NOTICE = 1005           # 编辑框_更新介绍
-    NEWEST = 1007           # 透签_最新版本
-    CURRENT = 1008          # 透签_当前版本
+Main = types.SimpleNamespace(**_unit_ids("main_layout.h", {
+    "TITLE": "透明标签_标题", "DELAY": "编辑框_秒", "CLOCK": "画板1", "CALIBRATE": "图形按钮_开始校准",
+    "GET_TIME": "图形按钮_获取时间", "SYSTEM_TIME": "编辑框_系统时间", "SERVER_TIME": "编辑框_服务器时间",
+    "MINIMIZE": "图形按钮_最小化", "CLOSE": "图形按钮_关闭", "SERVERS": "组合框1",
+    "TRY_NEXT": "选择框_自动尝试下一服务器", "AUTO_CALIBRATE": "选择框_自动校准",
+    "AUTO_EXIT": "选择框_自动退出", "START_AT_LOGON": "选择框_开机后自动启动", "SETTINGS": "设置按钮",
+}))
+Update = types.SimpleNamespace(**_unit_ids("update_layout.h", {
+    "DIRECT_DOWNLOAD": "按钮_直接下载", "ADDRESSES": "组合框_下载地址", "GO_TO_SITE": "按钮2",
+    "NOTICE": "编辑框_更新介绍", "NEWEST": "透签_最新版本", "CURRENT": "透签_当前版本",
+}))
 
 
 FAILURE_TEXT = "时间服务器连接失败......"
