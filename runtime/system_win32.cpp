@@ -91,9 +91,10 @@ bool WriteBlocks(HANDLE file, std::initializer_list<std::string_view> blocks) {
 enum class Replaced { Yes, WriteFailed, Impossible };
 
 // Writes the blocks to a file beside the path, on disk before it goes on, and moves that file over the
-// path in one step: a stop at any moment leaves the path with its old bytes or the new ones. The file
-// beside it never stays behind. A write that fails there (a full disk) leaves the path as it was;
-// where the file cannot be made or moved, the path has to be written in place.
+// path in one step: a stop at any moment leaves the path with its old bytes or the new ones. On return
+// no file is left beside it. A write that fails there (a full disk) leaves the path as it was, where
+// writing in place would cut it; where the file cannot be made or moved, the path has to be written in
+// place.
 Replaced ReplaceInOneStep(const std::wstring& path, std::initializer_list<std::string_view> blocks) {
     std::wstring beside = path + L".new";
     {
