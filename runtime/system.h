@@ -54,7 +54,10 @@ public:
 
     // Files. A missing or unreadable file reads as no bytes.
     virtual Bytes ReadWholeFile(std::string_view path) = 0;
-    // Creates or empties the file, opened for writing without sharing, writes the blocks in order.
+    // Makes the file hold the blocks' bytes in order. A file that already holds exactly them is left
+    // untouched. Otherwise the bytes go to a file beside it that then replaces it in one step, so a stop
+    // at any moment leaves the old bytes or the new ones; where that cannot be done, the file is created
+    // or emptied, opened for writing without sharing, and written in place.
     virtual bool WriteWholeFile(std::string_view path, std::initializer_list<std::string_view> blocks) = 0;
 
     // Registry under HKEY_LOCAL_MACHINE.

@@ -139,10 +139,14 @@ Bytes MemorySystem::ReadWholeFile(std::string_view path) {
 }
 
 bool MemorySystem::WriteWholeFile(std::string_view path, std::initializer_list<std::string_view> blocks) {
-    if (path.empty() || !filesWritable) return false;
+    if (path.empty()) return false;
     Bytes content;
     for (std::string_view block : blocks) content.append(block);
+    auto found = files.find(Text(path));
+    if (found != files.end() && found->second == content) return true;
+    if (!filesWritable) return false;
     files[Text(path)] = std::move(content);
+    ++fileWrites;
     return true;
 }
 

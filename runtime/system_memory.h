@@ -57,9 +57,11 @@ public:
     Text programDirectory = "C:\\Orvane", programFileName = "orvane.exe";
 
     // Files, paths compared byte for byte. While filesWritable is false every write fails and leaves
-    // the file as it was.
+    // the file as it was. A write of the bytes a file already holds succeeds without touching it;
+    // fileWrites counts the writes that did change a file.
     std::map<Text, Bytes> files;
     bool filesWritable = true;
+    int fileWrites = 0;
 
     // Registry under HKEY_LOCAL_MACHINE: keys and value names compare ASCII-case-insensitively, like
     // Windows. The keys SYSTEM and Software\Microsoft\Windows\CurrentVersion\Run exist from the start.

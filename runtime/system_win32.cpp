@@ -7,7 +7,9 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "runtime/codepage.h"
 
@@ -19,10 +21,12 @@ struct FileHandle {
     explicit FileHandle(HANDLE h) : handle(h) {}
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
-    ~FileHandle() {
-        if (ok()) CloseHandle(handle);
-    }
+    ~FileHandle() { Close(); }
     bool ok() const { return handle != INVALID_HANDLE_VALUE; }
+    void Close() {
+        if (ok()) CloseHandle(handle);
+        handle = INVALID_HANDLE_VALUE;
+    }
 };
 
 // The program file's full path; the buffer grows until the path fits.
@@ -39,6 +43,77 @@ std::wstring ModuleFileName() {
     }
 }
 
+// Reads exactly size bytes unless the file ends or fails first.
+bool ReadExactly(HANDLE file, char* data, DWORD size) {
+    while (size > 0) {
+        DWORD got = 0;
+        if (!ReadFile(file, data, size, &got, nullptr) || got == 0) return false;
+        data += got;
+        size -= got;
+    }
+    return true;
+}
+
+// True when the file holds exactly the blocks' bytes, one after the other, and nothing more.
+bool FileHolds(const std::wstring& path, std::initializer_list<std::string_view> blocks) {
+    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size;
+    if (!file.ok() || !GetFileSizeEx(file.handle, &size)) return false;
+    uint64_t total = 0;
+    for (std::string_view block : blocks) total += block.size();
+    if (uint64_t(size.QuadPart) != total) return false;
+    char buffer[64 * 1024];
+    for (std::string_view block : blocks) {
+        while (!block.empty()) {
+            DWORD chunk = DWORD(std::min(block.size(), sizeof buffer));
+            if (!ReadExactly(file.handle, buffer, chunk) || block.compare(0, chunk, {buffer, chunk}) != 0) {
+                return false;
+            }
+            block.remove_prefix(chunk);
+        }
+    }
+    return true;
+}
+
+bool WriteBlocks(HANDLE file, std::initializer_list<std::string_view> blocks) {
+    for (std::string_view block : blocks) {
+        while (!block.empty()) {
+            DWORD written = 0;
+            DWORD chunk = DWORD(std::min<size_t>(block.size(), 1u << 30));
+            if (!WriteFile(file, block.data(), chunk, &written, nullptr) || written == 0) return false;
+            block.remove_prefix(written);
+        }
+    }
+    return true;
+}
+
+enum class Replaced { Yes, WriteFailed, Impossible };
+
+// Writes the blocks to a file beside the path, on disk before it goes on, and moves that file over the
+// path in one step: a stop at any moment leaves the path with its old bytes or the new ones. On return
+// no file is left beside it. A write that fails there (a full disk) leaves the path as it was, where
+// writing in place would cut it; where the file cannot be made or moved, the path has to be written in
+// place.
+Replaced ReplaceInOneStep(const std::wstring& path, std::initializer_list<std::string_view> blocks) {
+    std::wstring beside = path + L".new";
+    {
+        FileHandle file(CreateFileW(beside.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.ok()) return Replaced::Impossible;
+        if (!WriteBlocks(file.handle, blocks) || !FlushFileBuffers(file.handle)) {
+            file.Close();
+            DeleteFileW(beside.c_str());
+            return Replaced::WriteFailed;
+        }
+    }
+    if (MoveFileExW(beside.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return Replaced::Yes;
+    }
+    DeleteFileW(beside.c_str());
+    return Replaced::Impossible;
+}
+
 }  // namespace
 
 std::wstring ToWide(std::string_view text) {
@@ -48,9 +123,36 @@ std::wstring ToWide(std::string_view text) {
 
 Text FromWide(std::wstring_view text) { return Utf16ToGbk(std::u16string(text.begin(), text.end())); }
 
+namespace {
+
+// The system's short (8.3) form of an existing path; empty when it has none to give.
+std::wstring ShortPathName(const std::wstring& path) {
+    std::wstring result(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD length = GetShortPathNameW(path.c_str(), result.data(), DWORD(result.size()));
+        if (length == 0) return {};
+        if (length < result.size()) {
+            result.resize(length);
+            return result;
+        }
+        result.resize(length);  // the size needed, terminating zero included
+    }
+}
+
+bool SurvivesCodePage(std::wstring_view path) { return ToWide(FromWide(path)) == path; }
+
+}  // namespace
+
+std::wstring ProgramPathFor(const std::wstring& modulePath) {
+    if (SurvivesCodePage(modulePath)) return modulePath;
+    std::wstring shortPath = ShortPathName(modulePath);
+    if (shortPath.empty() || !SurvivesCodePage(shortPath)) return modulePath;
+    return shortPath;
+}
+
 Win32System::Win32System() {
     // Split in UTF-16, where a backslash is always a backslash.
-    std::wstring path = ModuleFileName();
+    std::wstring path = ProgramPathFor(ModuleFileName());
     size_t backslash = path.rfind(L'\\');
     if (backslash == std::wstring::npos) {
         programFileName_ = FromWide(path);
@@ -87,18 +189,19 @@ Bytes Win32System::ReadWholeFile(std::string_view path) {
 
 bool Win32System::WriteWholeFile(std::string_view path, std::initializer_list<std::string_view> blocks) {
     if (path.empty()) return false;
-    FileHandle file(CreateFileW(ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.ok()) return false;
-    for (std::string_view block : blocks) {
-        while (!block.empty()) {
-            DWORD written = 0;
-            DWORD chunk = DWORD(std::min<size_t>(block.size(), 1u << 30));
-            if (!WriteFile(file.handle, block.data(), chunk, &written, nullptr) || written == 0) return false;
-            block.remove_prefix(written);
-        }
+    std::wstring wide = ToWide(path);
+    if (FileHolds(wide, blocks)) return true;
+    switch (ReplaceInOneStep(wide, blocks)) {
+        case Replaced::Yes:
+            return true;
+        case Replaced::WriteFailed:
+            return false;
+        case Replaced::Impossible:
+            break;
     }
-    return true;
+    FileHandle file(
+        CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file.ok() && WriteBlocks(file.handle, blocks);
 }
 
 Bytes Win32System::ResourceBytes(int id) {

@@ -16,7 +16,7 @@ namespace rt {
 
 class Win32System : public System {
 public:
-    // Takes the program file's path once, as the system reports it at start.
+    // Takes the program file's path once, as the system reports it at start (ProgramPathFor).
     Win32System();
 
     // GetLocalTime in whole seconds; GetTickCount.
@@ -57,6 +57,11 @@ private:
     Text programDirectory_;
     Text programFileName_;
 };
+
+// The path the program goes by: its module path, or where code page 936 cannot hold that path (a
+// folder named with letters outside it) the path's short form, which can, so fwq.ini and the log-on
+// entry name files that exist. Without a short form that survives the conversion, the module path.
+std::wstring ProgramPathFor(const std::wstring& modulePath);
 
 // Texts at the wide system calls: a text ends at its first zero byte there.
 std::wstring ToWide(std::string_view text);

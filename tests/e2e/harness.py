@@ -326,6 +326,7 @@ class Environment:
         os.makedirs(self.work, exist_ok=True)
         self.driver_proc = None
         self.xvfb = None
+        self.program_dir_win = PROGRAM_DIR_WIN   # the folder of the next start (ProgramTestCase.start)
         self._driver_lock = threading.Lock()
         self.env = None
         try:
@@ -460,7 +461,7 @@ class Environment:
     # -- the program ---------------------------------------------------------------------------------
 
     def program_dir(self):
-        return _windows_path_to_unix(self.prefix, PROGRAM_DIR_WIN)
+        return _windows_path_to_unix(self.prefix, self.program_dir_win)
 
     def reset(self, fwq_ini=None, kmvt=None, run_entry=None):
         """Empties the program folder and the program's registry values, then stores what is given:
@@ -494,8 +495,8 @@ class Environment:
         """Copies the program into the prefix, starts it and waits for its main window."""
         shutil.copy(exe or self.exe, os.path.join(self.program_dir(), "orvane.exe"))
         started = time.monotonic()
-        proc = subprocess.Popen(["wine", PROGRAM_PATH_WIN], env=self.env, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL, start_new_session=True)
+        proc = subprocess.Popen(["wine", self.program_dir_win + "\\orvane.exe"], env=self.env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         self.procs.append(proc)
         program = Program(self, proc, started)
         try:
@@ -666,7 +667,9 @@ class ProgramTestCase(unittest.TestCase):
         self.addCleanup(s.stop)
         return s
 
-    def start(self, fwq_ini=None, kmvt=None, run_entry=None, exe=None):
+    def start(self, fwq_ini=None, kmvt=None, run_entry=None, exe=None, folder=PROGRAM_DIR_WIN):
+        """Starts the program in the folder (Windows path) after resetting it and the registry."""
+        self.env.program_dir_win = folder
         self.env.reset(fwq_ini=fwq_ini, kmvt=kmvt, run_entry=run_entry)
         program = self.env.start(exe)
         self.addCleanup(program.stop)

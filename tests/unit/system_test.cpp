@@ -116,9 +116,16 @@ TEST_F(MemorySystemTest, FilesClockAndShell) {
     EXPECT_TRUE(sys.WriteWholeFile("C:\\Orvane\\fwq.ini", {"a", "", std::string("b\0c", 3)}));
     EXPECT_EQ(sys.ReadWholeFile("C:\\Orvane\\fwq.ini"), std::string("ab\0c", 4));
     EXPECT_FALSE(sys.WriteWholeFile("", {"a"}));
+    EXPECT_EQ(sys.fileWrites, 1);
+    // The bytes the file holds already are not written again, even where nothing could be written.
+    EXPECT_TRUE(sys.WriteWholeFile("C:\\Orvane\\fwq.ini", {"ab", std::string("\0c", 2)}));
+    EXPECT_EQ(sys.fileWrites, 1);
     sys.filesWritable = false;
+    EXPECT_TRUE(sys.WriteWholeFile("C:\\Orvane\\fwq.ini", {std::string("ab\0c", 4)}));
     EXPECT_FALSE(sys.WriteWholeFile("C:\\Orvane\\fwq.ini", {"new"}));
+    EXPECT_FALSE(sys.WriteWholeFile("C:\\Orvane\\other.ini", {""}));  // a new empty file is a change
     EXPECT_EQ(sys.ReadWholeFile("C:\\Orvane\\fwq.ini"), std::string("ab\0c", 4));
+    EXPECT_EQ(sys.fileWrites, 1);
 
     // The machine's time advances with whole virtual seconds.
     rt::DateTime start = rt::kEmptyDate;

@@ -13,11 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "resources/picture_ids.h"
@@ -162,10 +164,36 @@ protected:
         folder = rt::FromWide(folder_);
     }
     void TearDown() override {
-        for (const wchar_t* name : {L"\\fwq.ini", L"\\大.bin", L"\\locked.ini"}) {
+        for (const wchar_t* name :
+             {L"\\fwq.ini", L"\\大.bin", L"\\locked.ini", L"\\fwq.ini.new", L"\\locked.ini.new"}) {
+            SetFileAttributesW((folder_ + name).c_str(), FILE_ATTRIBUTE_NORMAL);
             DeleteFileW((folder_ + name).c_str());
+            RemoveDirectoryW((folder_ + name).c_str());
         }
         RemoveDirectoryW(folder_.c_str());
+    }
+    bool Exists(const wchar_t* name) const {
+        return GetFileAttributesW((folder_ + name).c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+    // The file's identity on its volume and its last-write time.
+    std::pair<uint64_t, uint64_t> IdentityAndTime(const wchar_t* name) const {
+        HANDLE file = CreateFileW((folder_ + name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        BY_HANDLE_FILE_INFORMATION info{};
+        EXPECT_TRUE(GetFileInformationByHandle(file, &info));
+        CloseHandle(file);
+        return {uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow,
+                uint64_t(info.ftLastWriteTime.dwHighDateTime) << 32 | info.ftLastWriteTime.dwLowDateTime};
+    }
+    // Dates the file's last write back to 2001, so that any write shows.
+    void Backdate(const wchar_t* name) const {
+        HANDLE file = CreateFileW((folder_ + name).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        SYSTEMTIME old{2001, 1, 1, 1, 0, 0, 0, 0};
+        FILETIME time;
+        SystemTimeToFileTime(&old, &time);
+        EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &time));
+        CloseHandle(file);
     }
     std::wstring folder_;
     std::string folder;
@@ -209,6 +237,60 @@ TEST_F(Win32Files, WritesThatCannotHappenFailAndLeaveTheFile) {
     EXPECT_FALSE(sys.WriteWholeFile(path, {"new"}));
     CloseHandle(other);
     EXPECT_EQ(sys.ReadWholeFile(path), "old");
+    EXPECT_FALSE(Exists(L"\\locked.ini.new"));
+}
+
+TEST_F(Win32Files, TheSameBytesAreNotWrittenAgain) {
+    std::string path = folder + "\\fwq.ini";
+    ASSERT_TRUE(sys.WriteWholeFile(path, {"http://www.", "百度.com"}));
+    Backdate(L"\\fwq.ini");
+    auto before = IdentityAndTime(L"\\fwq.ini");
+    EXPECT_TRUE(sys.WriteWholeFile(path, {"http://www.百度", ".com"}));
+    EXPECT_EQ(IdentityAndTime(L"\\fwq.ini"), before);
+    // Even a read-only file is "written" with the bytes it holds.
+    ASSERT_TRUE(SetFileAttributesW((folder_ + L"\\fwq.ini").c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_TRUE(sys.WriteWholeFile(path, {"http://www.百度.com"}));
+    EXPECT_EQ(IdentityAndTime(L"\\fwq.ini"), before);
+    EXPECT_FALSE(Exists(L"\\fwq.ini.new"));
+}
+
+TEST_F(Win32Files, NewBytesReplaceTheFileInOneStepAndLeaveNothingBeside) {
+    std::string path = folder + "\\fwq.ini";
+    ASSERT_TRUE(sys.WriteWholeFile(path, {"http://www.baidu.com"}));
+    Backdate(L"\\fwq.ini");
+    auto before = IdentityAndTime(L"\\fwq.ini");
+    ASSERT_TRUE(sys.WriteWholeFile(path, {"http://a.cn"}));
+    EXPECT_EQ(sys.ReadWholeFile(path), "http://a.cn");
+    auto after = IdentityAndTime(L"\\fwq.ini");
+    EXPECT_NE(after.first, before.first);  // another file took its place
+    EXPECT_GT(after.second, before.second);
+    EXPECT_FALSE(Exists(L"\\fwq.ini.new"));
+    ASSERT_TRUE(sys.WriteWholeFile(path, {"http://b.cn"}));  // as long, one byte apart
+    EXPECT_EQ(sys.ReadWholeFile(path), "http://b.cn");
+    // A file left beside it by a stopped program is taken over and gone afterwards.
+    HANDLE left = CreateFileW((folder_ + L"\\fwq.ini.new").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(left, INVALID_HANDLE_VALUE);
+    CloseHandle(left);
+    ASSERT_TRUE(sys.WriteWholeFile(path, {""}));
+    EXPECT_EQ(sys.ReadWholeFile(path), "");
+    EXPECT_TRUE(Exists(L"\\fwq.ini"));
+    EXPECT_FALSE(Exists(L"\\fwq.ini.new"));
+}
+
+TEST_F(Win32Files, WithoutRoomBesideTheFileIsWrittenInPlace) {
+    // A folder holding the name of the file beside it: that file cannot be made.
+    ASSERT_TRUE(CreateDirectoryW((folder_ + L"\\fwq.ini.new").c_str(), nullptr));
+    std::string path = folder + "\\fwq.ini";
+    ASSERT_TRUE(sys.WriteWholeFile(path, {"http://www.baidu.com"}));
+    Backdate(L"\\fwq.ini");
+    auto before = IdentityAndTime(L"\\fwq.ini");
+    ASSERT_TRUE(sys.WriteWholeFile(path, {"http://a.cn"}));
+    EXPECT_EQ(sys.ReadWholeFile(path), "http://a.cn");
+    auto after = IdentityAndTime(L"\\fwq.ini");
+    EXPECT_EQ(after.first, before.first);  // the same file, emptied and written
+    EXPECT_GT(after.second, before.second);
+    EXPECT_EQ(GetFileAttributesW((folder_ + L"\\fwq.ini.new").c_str()), DWORD(FILE_ATTRIBUTE_DIRECTORY));
 }
 
 TEST(Win32Program, DirectoryAndFileNameJoinToTheModulePath) {
@@ -218,6 +300,55 @@ TEST(Win32Program, DirectoryAndFileNameJoinToTheModulePath) {
     EXPECT_EQ(sys.ProgramDirectory() + "\\" + sys.ProgramFileName(), rt::FromWide(path));
     EXPECT_EQ(sys.ProgramDirectory().back() == '\\', false);
     EXPECT_EQ(sys.ProgramFileName().find('\\'), std::string::npos);
+}
+
+// The volume's own number of a file, so two paths can be told to name the same file.
+uint64_t FileIndex(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 0;
+    BY_HANDLE_FILE_INFORMATION info{};
+    GetFileInformationByHandle(file, &info);
+    CloseHandle(file);
+    return uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+}
+
+TEST(Win32Program, APathCodePage936CannotHoldGoesByItsShortForm) {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring base = std::wstring(temp) + std::to_wstring(GetCurrentProcessId());
+    const struct {
+        const wchar_t* folder;
+        bool heldBy936;
+    } cases[] = {
+        {L"plain", true}, {L"程序目录", true}, {L"Zoë", false}, {L"Søren", false}, {L"김민수", false},
+    };
+    for (const auto& c : cases) {
+        std::wstring folder = base + c.folder, path = folder + L"\\orvane.exe";
+        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        HANDLE file =
+            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_NE(file, INVALID_HANDLE_VALUE);
+        CloseHandle(file);
+
+        std::wstring chosen = rt::ProgramPathFor(path);
+        wchar_t shortForm[MAX_PATH] = L"";
+        GetShortPathNameW(path.c_str(), shortForm, MAX_PATH);
+        if (c.heldBy936 || path == shortForm) {
+            // Also a path with a short form of its own keeps its long one; and a volume that keeps no
+            // short names gives nothing better.
+            EXPECT_EQ(chosen, path) << rt::FromWide(path);
+        } else {
+            EXPECT_NE(chosen, path) << rt::FromWide(path);
+            EXPECT_EQ(rt::ToWide(rt::FromWide(chosen)), chosen) << rt::FromWide(chosen);
+            EXPECT_EQ(FileIndex(chosen), FileIndex(path)) << rt::FromWide(chosen);
+            EXPECT_EQ(chosen.substr(chosen.rfind(L'\\')), L"\\orvane.exe");
+        }
+        DeleteFileW(path.c_str());
+        // Without the file there is no short form: the path stays as it is.
+        EXPECT_EQ(rt::ProgramPathFor(path), path);
+        RemoveDirectoryW(folder.c_str());
+    }
 }
 
 TEST(Win32Program, ResourceBytesAreTheBuiltInFiles) {
