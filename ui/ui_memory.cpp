@@ -18,8 +18,6 @@ constexpr size_t kTooltipBytes = 62;     // what the notification area keeps of 
     std::abort();
 }
 
-bool Named(const char* handler) { return handler != nullptr && *handler != '\0'; }
-
 // Removes the last character; a byte of 0x80 or above starts a two-byte character.
 void EraseLastCharacter(std::string& text) {
     size_t last = 0;
@@ -68,33 +66,11 @@ void MemoryUi::Register(WindowId id, const WindowDesc& desc, std::span<const Han
                         void* context) {
     Window& w = W(id);
     w.desc = &desc;
-    w.context = context;
-    w.handlers.clear();
-    for (const HandlerBinding& b : handlers) w.handlers[b.name] = b.handler;
-    auto check = [&](const char* handler) {
-        if (Named(handler) && !w.handlers.contains(handler)) {
-            std::fprintf(stderr, "MemoryUi: window %s binds the handler %s, which is not in its table\n",
-                         desc.name, handler);
-            std::abort();
-        }
-    };
-    check(desc.onCreated);
-    check(desc.onDestroying);
-    check(desc.onTray);
-    for (const UnitDesc& u : desc.units) {
-        check(u.onClick);
-        check(u.onFocus);
-        check(u.onMouseDown);
-        check(u.onTick);
-    }
-    for (const MenuItemDesc& m : desc.menu) check(m.onSelect);
+    w.handlers = ResolveHandlers(desc, handlers, context);
 }
 
-void MemoryUi::Raise(WindowId id, const char* handler, const EventArgs& args) {
-    if (!Named(handler)) return;
-    Window& w = W(id);
-    const auto found = w.handlers.find(handler);
-    if (found != w.handlers.end()) found->second(w.context, args);
+void MemoryUi::Raise(WindowId id, Handler handler, const EventArgs& args) {
+    W(id).handlers.Call(handler, args);
 }
 
 bool MemoryUi::Build(WindowId id) {
@@ -132,14 +108,14 @@ bool MemoryUi::Build(WindowId id) {
 
 bool MemoryUi::LoadStartWindow(WindowId id) {
     if (!Build(id)) return false;
-    Raise(id, W(id).desc->onCreated);
+    Raise(id, W(id).handlers.onCreated);
     if (W(id).open && !W(id).visible) Show(id);
     return true;
 }
 
 bool MemoryUi::LoadWindow(WindowId id) {
     if (!Build(id)) return false;
-    Raise(id, W(id).desc->onCreated);
+    Raise(id, W(id).handlers.onCreated);
     if (W(id).open && W(id).desc->visible && !W(id).visible) Show(id);
     return true;
 }
@@ -161,7 +137,7 @@ void MemoryUi::Destroy(WindowId id) {
     Window& w = W(id);
     w.closing = false;
     w.destroying = true;
-    Raise(id, w.desc->onDestroying);
+    Raise(id, w.handlers.onDestroying);
     RemoveTrayIcon(id);  // no icon outlives its window
     w.open = w.destroying = w.visible = w.minimised = false;
     w.units.clear();
@@ -496,7 +472,7 @@ void MemoryUi::DispatchDue() {
             if (p.kind == Posted::Close) {
                 if (w.open && w.closing) Destroy(p.window);
             } else if (w.open) {
-                Raise(p.window, w.desc->menu[size_t(p.menuItem)].onSelect);
+                Raise(p.window, w.handlers.menu[size_t(p.menuItem)]);
             }
             continue;
         }
@@ -526,7 +502,7 @@ void MemoryUi::DispatchDue() {
         if (owner == nullptr) return;
         UnitState& timer = owner->units[index];
         timer.due += timer.interval * ((clock_.now - timer.due) / timer.interval + 1);
-        Raise(ownerId, owner->desc->units[index].onTick);
+        Raise(ownerId, owner->handlers.units[index].onTick);
     }
 }
 
@@ -634,7 +610,7 @@ void MemoryUi::ActivateWindow(WindowId id, std::optional<int> focusUnit) {
     std::optional<int> target = focusUnit;
     if (!target) target = (w.focus && CanTakeFocus(id, *w.focus)) ? w.focus : FirstFocus(id);
     w.focus = target;
-    if (target) Raise(id, w.desc->units[size_t(*target)].onFocus);
+    if (target) Raise(id, w.handlers.units[size_t(*target)].onFocus);
 }
 
 void MemoryUi::LoseActivation(WindowId id) {
@@ -661,7 +637,7 @@ void MemoryUi::MoveFocus(WindowId id, int index) {
     }
     if (w.focus == index) return;
     w.focus = index;
-    Raise(id, w.desc->units[size_t(index)].onFocus);
+    Raise(id, w.handlers.units[size_t(index)].onFocus);
 }
 
 void MemoryUi::SetFocus(Unit unit) {
@@ -737,7 +713,7 @@ bool MemoryUi::Click(Unit unit) {
     UnitState* s = Live(unit);
     if (s == nullptr || s->disabled) return true;
     if (kind == UnitKind::CheckBox) s->checked = !s->checked;
-    Raise(unit.window, Desc(unit).onClick);
+    Raise(unit.window, W(unit.window).handlers.units[size_t(unit.index)].onClick);
     return true;
 }
 
@@ -818,11 +794,11 @@ bool MemoryUi::MouseDown(Unit unit, int x, int y) {
     }
     const bool disabled = W(unit.window).units[size_t(unit.index)].disabled;
     if (disabled && !dragSurface) return false;
-    if (!disabled && Named(d.onMouseDown)) {
+    const Handler onMouseDown = W(unit.window).handlers.units[size_t(unit.index)].onMouseDown;
+    if (!disabled && onMouseDown) {
         ++inputCount_;
         ActivateWindow(unit.window);
-        if (W(unit.window).open)
-            Raise(unit.window, d.onMouseDown, {.x = x, .y = y, .keys = 1});  // MK_LBUTTON
+        if (W(unit.window).open) Raise(unit.window, onMouseDown, {.x = x, .y = y, .keys = 1});  // MK_LBUTTON
         return true;
     }
     if (dragSurface) return MouseDownBackground(unit.window, x, y);
@@ -858,7 +834,7 @@ bool MemoryUi::TrayMouse(WindowId window, unsigned mouseMessage) {
         default:
             return true;  // pointer moves and presses raise nothing
     }
-    Raise(window, w.desc->onTray, {.kind = kind});
+    Raise(window, w.handlers.onTray, {.kind = kind});
     return true;
 }
 

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "runtime/virtual_clock.h"
+#include "ui/handlers.h"
 #include "ui/layout.h"
 #include "ui/ui.h"
 
@@ -226,8 +227,7 @@ private:
     struct Window {
         // From Register.
         const WindowDesc* desc = nullptr;
-        std::map<std::string, Handler, std::less<>> handlers;
-        void* context = nullptr;
+        WindowHandlers handlers;
         // While open.
         bool open = false;
         bool closing = false;     // a close is posted
@@ -259,7 +259,7 @@ private:
     UnitState* Live(Unit unit);  // the unit of an open window, nullptr otherwise
     const UnitState* Live(Unit unit) const;
 
-    void Raise(WindowId id, const char* handler, const EventArgs& args = {});
+    void Raise(WindowId id, Handler handler, const EventArgs& args = {});
     bool Build(WindowId id);
     void Show(WindowId id);
     void Destroy(WindowId id);

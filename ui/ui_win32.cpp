@@ -87,28 +87,9 @@ void Win32Ui::Register(WindowId id, const WindowDesc& desc, std::span<const Hand
                        void* context) {
     size_t slot = size_t(id);
     if (slot >= registered_.size()) return;
-    // A name that the table lacks is a fault of the program itself: say which and stop at once.
-    auto resolve = [&](const char* name, const char* owner) -> Handler {
-        if (!name || !*name) return nullptr;
-        for (const HandlerBinding& b : handlers) {
-            if (std::strcmp(b.name, name) == 0) return b.handler;
-        }
-        std::fprintf(stderr, "window layer: %s of window \"%s\" is bound to \"%s\", which has no handler\n",
-                     owner, desc.name, name);
-        std::fflush(stderr);
-        std::abort();
-    };
     Registration r;
+    static_cast<WindowHandlers&>(r) = ResolveHandlers(desc, handlers, context);
     r.desc = &desc;
-    r.context = context;
-    r.onCreated = resolve(desc.onCreated, "created");
-    r.onDestroying = resolve(desc.onDestroying, "will be destroyed");
-    r.onTray = resolve(desc.onTray, "tray event");
-    for (const UnitDesc& u : desc.units) {
-        r.units.push_back({resolve(u.onClick, u.name), resolve(u.onFocus, u.name),
-                           resolve(u.onMouseDown, u.name), resolve(u.onTick, u.name)});
-    }
-    for (const MenuItemDesc& m : desc.menu) r.menu.push_back(resolve(m.onSelect, m.caption));
     registered_[slot] = std::move(r);
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ui/handle_win32.h"
+#include "ui/handlers.h"
 #include "ui/layout.h"
 #include "ui/ui.h"
 
@@ -125,20 +126,8 @@ public:
     HWND UnitHandle(Unit unit) const;
 
 private:
-    struct UnitHandlers {
-        Handler onClick = nullptr;
-        Handler onFocus = nullptr;
-        Handler onMouseDown = nullptr;
-        Handler onTick = nullptr;
-    };
-    struct Registration {
+    struct Registration : WindowHandlers {
         const WindowDesc* desc = nullptr;
-        void* context = nullptr;
-        Handler onCreated = nullptr;
-        Handler onDestroying = nullptr;
-        Handler onTray = nullptr;
-        std::vector<UnitHandlers> units;
-        std::vector<Handler> menu;
     };
     struct LiveUnit {
         HWND hwnd = nullptr;  // nullptr for timers and balloons
