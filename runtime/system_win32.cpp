@@ -118,8 +118,8 @@ void Win32System::OpenWebAddress(std::string_view address) {
     // open a local file named there, so only web addresses reach the shell.
     if (!IsWebAddress(address)) return;
     std::wstring wide = ToWide(address);
-    // ShellExecute may use COM; it asks for an apartment-threaded thread without OLE1 DDE. Without COM
-    // the shell's own ShellExecute below still opens most addresses.
+    // Both ways may use COM, and ShellExecute asks for a thread initialised apartment-threaded without
+    // OLE1 DDE. When COM cannot be had, ShellExecuteW below is tried all the same.
     bool com = EnsureComOnUiThread();
     // The desktop shell starts the browser with the user's own rights: this program may run elevated,
     // and a browser started from here would be elevated too. Only without a running desktop shell, or
