@@ -85,7 +85,11 @@ struct RegistryPath {
 };
 RegistryPath SplitRegistryPath(std::string_view path);
 
-// True for an absolute http:// or https:// address (scheme in any letter case) with a host.
+// True for an absolute http:// or https:// address (scheme in any letter case) with a host, all of whose
+// characters a web address may contain: RFC 3986's unreserved and reserved characters, valid %XX
+// escapes and the double-byte characters of code page 936. A blank, a quotation mark, a control
+// character, a backslash or one of "<>{}|^`" anywhere refuses the text, so that an address cannot carry
+// extra arguments to the program that opens it. The text ends at its first zero byte.
 bool IsWebAddress(std::string_view address);
 
 }  // namespace rt

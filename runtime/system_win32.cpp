@@ -12,6 +12,8 @@
 #include <string_view>
 
 #include "runtime/codepage.h"
+#include "runtime/com_win32.h"
+#include "runtime/shell_open_win32.h"
 
 namespace rt {
 namespace {
@@ -218,7 +220,15 @@ void Win32System::OpenWebAddress(std::string_view address) {
     // The address may come from a page fetched over plain HTTP: "open" would also start a program or
     // open a local file named there, so only web addresses reach the shell.
     if (!IsWebAddress(address)) return;
-    ShellExecuteW(nullptr, L"open", ToWide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    std::wstring wide = ToWide(address);
+    // Both ways may use COM, and ShellExecute asks for a thread initialised apartment-threaded without
+    // OLE1 DDE. When COM cannot be had, ShellExecuteW below is tried all the same.
+    bool com = EnsureComOnUiThread();
+    // The desktop shell starts the browser with the user's own rights: this program may run elevated,
+    // and a browser started from here would be elevated too. Only without a running desktop shell, or
+    // when the way to it fails, does this process start it.
+    if (com && OpenThroughDesktopShell(wide.c_str())) return;
+    ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 }  // namespace rt

@@ -50,7 +50,8 @@ public:
     std::unique_ptr<TimeRequest> CreateTimeRequest() override;
     // WinINet: one HTTP/1.0 GET over a direct connection with the cache bypassed.
     Bytes HttpGet(std::string_view address) override;
-    // ShellExecute "open" for absolute http:// and https:// addresses only.
+    // "open" for web addresses only (IsWebAddress), through the desktop shell so that the browser runs
+    // with the user's own rights; ShellExecute from here only where no desktop shell is running.
     void OpenWebAddress(std::string_view address) override;
 
 private:

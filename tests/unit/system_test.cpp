@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/links.h"
 #include "runtime/datetime.h"
 #include "runtime/system_memory.h"
 #include "runtime/virtual_clock.h"
@@ -53,6 +54,71 @@ TEST(IsWebAddress, OnlyAbsoluteHttpAndHttpsAddressesWithAHost) {
     // The system sees a text up to its first zero byte.
     EXPECT_FALSE(rt::IsWebAddress(std::string("http://\0x.com", 13)));
     EXPECT_TRUE(rt::IsWebAddress(std::string("http://x.com\0calc.exe", 21)));
+}
+
+TEST(IsWebAddress, TheMenuLinksAndTypicalDownloadAddressesAreOpened) {
+    for (const char* yes : {
+             app::messagePageAddress,
+             app::contactLinkAddress,
+             app::moreSoftwareAddress,
+             "http://www.orvane.com/down/zdjs.rar",
+             "http://www.orvane.com/down/自动校时2.0.rar",
+             "http://www.orvane.com/down/Orvane%20Clock%202.0%e7.rar",
+             "http://www.orvane.com/down.php?id=12&name=zdjs&from=%E4%B8%8B#mirror-2",
+             "https://dl.orvane.com:8443/soft/zdjs.zip",
+             "http://[::1]:80/zdjs.rar",
+             "http://[2001:db8::7]/",
+             "http://[::ffff:127.0.0.1]",
+             "http://guest:pw@www.orvane.com/",
+             "http://x.com:/",                          // an empty port is still an address
+             "http://x.com/a_b-c.d~e!$&'()*+,;=:@[]/",  // every unreserved and reserved character
+             "http://x.com/乗",                         // 0x81 0x5C: a character, not a backslash
+             "http://丂:80/",                           // 0x81 0x40: a character, not a user name's end
+             "http://x.com/\x80",                       // the euro sign of code page 936
+         }) {
+        EXPECT_TRUE(rt::IsWebAddress(yes)) << yes;
+    }
+}
+
+// What a page fetched over plain HTTP could put into an address to reach the browser's command line
+// as further arguments, or into a text that is no address at all.
+TEST(IsWebAddress, RefusesCharactersThatAWebAddressCannotHold) {
+    for (const char* no : {
+             "http://x.com/a b",
+             "http://x.com/\" --new-window \"file:///C:/",
+             "http://x.com/\"",
+             "http://x.com/\ta",
+             "http://x.com/\r\nb",
+             "http://x.com/\x01",
+             "http://x.com/\x7F",
+             "http://x.com\\..\\calc.exe",
+             "http://x.com/a\\b",
+             "http://x.com/<script>",
+             "http://x.com/{a}",
+             "http://x.com/a|b",
+             "http://x.com/a^b",
+             "http://x.com/`a`",
+             "http://x.com/100%",
+             "http://x.com/%2",
+             "http://x.com/%G0",
+             "http://x.com/%%20",
+             "http://x.com/\xB0\" a",  // a lead byte does not hide the quotation mark after it
+             "http://x.com/\xB0 a",
+             "http://x.com/\xB0",  // a lead byte without its trail byte
+             "http://x .com/",
+             "http:// x.com/",
+         }) {
+        EXPECT_FALSE(rt::IsWebAddress(no)) << no;
+    }
+}
+
+TEST(IsWebAddress, RefusesAnAuthorityWithoutAHost) {
+    for (const char* no : {"http://:80/", "http://guest@/", "http://guest@:80", "http://?q=1", "http://#top",
+                           "http://[::1/", "http://[]/", "http://[::g]/", "http://[::1]x/", "http://x]/",
+                           "http://a[b]/", "http://x.com:8o/", "http://x.com:80:80/", "httpx://x.com",
+                           "http//x.com", "https:x.com"}) {
+        EXPECT_FALSE(rt::IsWebAddress(no)) << no;
+    }
 }
 
 class MemorySystemTest : public ::testing::Test {

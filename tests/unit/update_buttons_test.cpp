@@ -33,13 +33,17 @@ TEST_F(UpdateButtonsTest, GoToDownloadSiteOpensWhatTheBoxShows) {
     EXPECT_EQ(sys.opened, (Opened{"http://a.cn/1.zip", "https://b.cn/2.zip"}));
 }
 
-// Typed text goes to the shell unchanged, blanks included.
+// Typed text goes to the shell unchanged: not trimmed, escaped or unescaped. A blank is no character of
+// a web address, so a typed address with one opens nothing.
 TEST_F(UpdateButtonsTest, TypedAddressOpensUnchanged) {
     ShowWindow("");
     ASSERT_EQ(ui.GetText(AddressBox()), "");
     ASSERT_TRUE(ui.TypeText(AddressBox(), "http://dl.orvane.com/new version.zip "));
     ASSERT_TRUE(Click(updatewin::按钮2));
-    EXPECT_EQ(sys.opened, (Opened{"http://dl.orvane.com/new version.zip "}));
+    ASSERT_TRUE(ui.TypeText(AddressBox(), std::string(64, '\b') + "http://dl.orvane.com/new%20版本.zip"));
+    ASSERT_EQ(ui.GetText(AddressBox()), "http://dl.orvane.com/new%20版本.zip");
+    ASSERT_TRUE(Click(updatewin::按钮2));
+    EXPECT_EQ(sys.opened, (Opened{"http://dl.orvane.com/new%20版本.zip"}));
 }
 
 TEST_F(UpdateButtonsTest, EmptyBoxOpensNothing) {
@@ -67,7 +71,7 @@ TEST_F(UpdateButtonsTest, DirectDownloadWithoutEndMarkerOpensNothing) {
 }
 
 // The page comes over plain HTTP: only absolute web addresses are handed to the shell, so a page
-// cannot start a program or open a local file.
+// cannot start a program, open a local file or add arguments to the browser's command line.
 struct AddressCase {
     const char* name;
     std::u8string address;
@@ -93,7 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"DrivePath", u8"C:\\Windows\\System32\\calc.exe", false},
                       AddressCase{"Script", u8"javascript:alert(1)", false},
                       AddressCase{"RelativePath", u8"setup.exe", false},
-                      AddressCase{"NetworkShare", u8"\\\\server\\share\\setup.exe", false}),
+                      AddressCase{"NetworkShare", u8"\\\\server\\share\\setup.exe", false},
+                      AddressCase{"QuotedArguments", u8"http://dl.orvane.com/\" --user-data-dir=\"C:\\x",
+                                  false}),
     [](const ::testing::TestParamInfo<AddressCase>& info) { return std::string(info.param.name); });
 
 // The hint pops up at the pointer on every focus gain of the address box, by a click or by Tab, and
