@@ -14,6 +14,9 @@ namespace app {
 struct Values {
     // Shared by the time synchronisation and the main window.
     rt::DateTime serverTime = 0;
+    // The same moment as UTC, advanced with serverTime: what the clock is set to. Local time alone
+    // cannot name the instant in the repeated hour after daylight saving ends.
+    rt::DateTime serverTimeUtc = 0;
     bool serverTimeValid = false;
     bool calibrated = false;
     // The main window's own.

@@ -10,7 +10,8 @@ namespace app {
 namespace {
 
 // While the last query is valid: the exit countdown once the clock was set with automatic exit on,
-// otherwise the running server time; the server time advances one second either way.
+// otherwise the running server time; the server time, with its UTC instant, advances one second either
+// way.
 void ShowServerTimeOrExitCountdown(Program& program) {
     Values& v = program.v;
     const ui::Unit serverTimeBox = mainwin::U(mainwin::编辑框_服务器时间);
@@ -26,6 +27,7 @@ void ShowServerTimeOrExitCountdown(Program& program) {
         program.ui.SetText(serverTimeBox, rt::DateTimeToText(v.serverTime));
     }
     v.serverTime = rt::AddToDateTime(v.serverTime, rt::DateUnit::Second, 1);
+    v.serverTimeUtc = rt::AddToDateTime(v.serverTimeUtc, rt::DateUnit::Second, 1);
 }
 
 // Lowers the delay shown in 编辑框_秒 by one; once it is below one, starts the one automatic walk of

@@ -45,8 +45,10 @@ public:
     virtual uint32_t TickCount() = 0;        // milliseconds since start-up, wrapping at 2^32
     // The server's GMT time as local time by the machine's own time-zone rules for that instant.
     virtual DateTime GmtToLocal(DateTime gmt) = 0;
-    // Rounds to the nearest second and sets the local clock; true only when the system accepted it.
-    virtual bool SetSystemClock(DateTime local) = 0;
+    // Rounds the UTC instant to the nearest second and sets the clock to it; true only when the system
+    // accepted it. UTC, so the setting never depends on which side of a daylight-saving change the
+    // machine's clock is.
+    virtual bool SetSystemClockUtc(DateTime utc) = 0;
 
     // The program file, fixed at start: folder without trailing backslash, and file name.
     virtual Text ProgramDirectory() = 0;

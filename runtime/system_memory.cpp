@@ -125,9 +125,9 @@ DateTime MemorySystem::GmtToLocal(DateTime gmt) {
     return gmtToLocal ? gmtToLocal(gmt) : AddToDateTime(gmt, DateUnit::Hour, 8);
 }
 
-bool MemorySystem::SetSystemClock(DateTime local) {
-    clockSets.push_back(local);
-    return clockAccepts && SplitDateTime(local).year >= 1601;
+bool MemorySystem::SetSystemClockUtc(DateTime utc) {
+    clockSets.push_back(utc);
+    return clockAccepts && SplitDateTime(utc).year >= 1601;
 }
 
 Text MemorySystem::ProgramDirectory() { return programDirectory; }

@@ -48,8 +48,8 @@ public:
     // Time. CurrentDateTime() is startLocalTime plus the whole virtual seconds.
     DateTime startLocalTime = 41181.0 + (13 * 3600 + 5 * 60 + 7) / 86400.0;  // 2012-09-29 13:05:07
     std::function<DateTime(DateTime)> gmtToLocal;  // unset: + 8 hours with AddToDateTime
-    // SetSystemClock records every call; it accepts while clockAccepts is set and the time, rounded to
-    // the second, lies in the year 1601 or later (the system refuses earlier ones).
+    // SetSystemClockUtc records every UTC instant it is given; it accepts while clockAccepts is set and
+    // the time, rounded to the second, lies in the year 1601 or later (the system refuses earlier ones).
     bool clockAccepts = true;
     std::vector<DateTime> clockSets;
 
@@ -87,7 +87,7 @@ public:
     DateTime CurrentDateTime() override;
     uint32_t TickCount() override;
     DateTime GmtToLocal(DateTime gmt) override;
-    bool SetSystemClock(DateTime local) override;
+    bool SetSystemClockUtc(DateTime utc) override;
     Text ProgramDirectory() override;
     Text ProgramFileName() override;
     Bytes ReadWholeFile(std::string_view path) override;

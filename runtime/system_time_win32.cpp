@@ -71,10 +71,12 @@ DateTime Win32System::GmtToLocal(DateTime gmt) {
     return AddToDateTime(gmt, DateUnit::Second, -60.0 * (zone.Bias + zone.StandardBias));
 }
 
-bool Win32System::SetSystemClock(DateTime local) {
+// Not SetLocalTime: it converts with the daylight-saving state in force before the change, so across a
+// change it would set the clock an hour wrong.
+bool Win32System::SetSystemClockUtc(DateTime utc) {
     EnableSystemTimePrivilege();
-    SYSTEMTIME st = ToSystemTime(SplitDateTime(local));  // rounded to the second, 0 milliseconds
-    return SetLocalTime(&st) != FALSE;
+    SYSTEMTIME st = ToSystemTime(SplitDateTime(utc));  // rounded to the second, 0 milliseconds
+    return SetSystemTime(&st) != FALSE;
 }
 
 }  // namespace rt

@@ -26,9 +26,9 @@ public:
     // (daylight saving included); an instant the system cannot convert (before 1601, or a result past
     // 9999) gets the zone's standard offset.
     DateTime GmtToLocal(DateTime gmt) override;
-    // SetLocalTime with the time rounded to the second and 0 milliseconds, after enabling the right to
+    // SetSystemTime with the time rounded to the second and 0 milliseconds, after enabling the right to
     // change the system time where the account holds it.
-    bool SetSystemClock(DateTime local) override;
+    bool SetSystemClockUtc(DateTime utc) override;
 
     Text ProgramDirectory() override;
     Text ProgramFileName() override;

@@ -13,7 +13,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev libjpeg62-turbo-dev
     clang libclang-rt-14-dev
     mingw-w64 gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix
-    wine wine32:i386
+    wine wine32:i386 gcc-multilib
     xvfb xauth xdotool x11-utils x11-apps fonts-wqy-microhei fonts-wine imagemagick python3-pil
 )
 

@@ -201,10 +201,10 @@ stage_wine() {
     local ok=0 bad=0
     run_unit_tests_exe "" "$build/logs/wine-unit_tests.log" 900 ""
     # The time-zone conversion is checked only in zones whose rules the test knows, so the clock tests
-    # run once more in a zone with daylight saving and in China Standard Time (wine takes TZ). These
+    # run once more in two zones with daylight saving and in China Standard Time (wine takes TZ). These
     # runs are there for the zone's checks: a test that skips there has checked nothing.
     local zone
-    for zone in Europe/Berlin Asia/Shanghai; do
+    for zone in Europe/Berlin America/New_York Asia/Shanghai; do
         banner "wine: unit_tests.exe --gtest_filter='Win32Time*' with TZ=$zone"
         run_unit_tests_exe "$zone" "$build/logs/wine-unit_tests-${zone//\//-}.log" 300 "Win32Time*"
     done

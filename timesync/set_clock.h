@@ -5,9 +5,9 @@
 
 namespace timesync {
 
-// Sets the local clock to serverTime. Success: the balloon "校时完成 ！" near the bottom-right corner of
-// the screen, and calibrated := true while 选择框_自动退出 is checked. Failure: a message box that names
-// the likely causes; it runs its own message loop until it is closed.
+// Sets the clock to serverTimeUtc, the instant that serverTime shows. Success: the balloon "校时完成 ！" near
+// the bottom-right corner of the screen, and calibrated := true while 选择框_自动退出 is checked. Failure: a
+// message box that names the likely causes; it runs its own message loop until it is closed.
 void OnCalibrateButtonClick(app::Program& program);
 
 }  // namespace timesync

@@ -23,8 +23,11 @@ bool QueryServerTime(app::Program& program, const rt::Text& server) {
     // Unsigned 32-bit subtraction gives the true elapsed time even when the counter wrapped.
     uint32_t elapsedMs = program.sys.TickCount() - sentAt;
 
+    // The local time is converted from the instant of the answer; the seconds are added to both.
+    const double elapsedSeconds = elapsedMs / 1000;
     rt::DateTime local = program.sys.GmtToLocal(gmt);
-    program.v.serverTime = rt::AddToDateTime(local, rt::DateUnit::Second, elapsedMs / 1000);
+    program.v.serverTime = rt::AddToDateTime(local, rt::DateUnit::Second, elapsedSeconds);
+    program.v.serverTimeUtc = rt::AddToDateTime(gmt, rt::DateUnit::Second, elapsedSeconds);
     return true;
 }
 

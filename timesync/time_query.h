@@ -7,8 +7,9 @@
 namespace timesync {
 
 // Sends HEAD for the server text followed by "/123.123" (redirects not followed) and reads the answer's
-// Date header. True: serverTime holds the server's time as local time, plus the whole seconds the
-// exchange took. False (no request object, no answer, no usable Date header): nothing changed.
+// Date header. True: serverTime holds the server's time as local time and serverTimeUtc the same instant
+// as UTC, both plus the whole seconds the exchange took. False (no request object, no answer, no usable Date
+// header): nothing changed.
 bool QueryServerTime(app::Program& program, const rt::Text& server);
 
 }  // namespace timesync

@@ -220,7 +220,7 @@ def exact_second_answer(offset_hours=0):
     """Answers with the current second (shifted by offset_hours) at the start of that second: a
     request in the first 0.3 s of a second gets that second at once, any later one waits for the
     next whole second and gets that one. The program then measures well under a second, sets exactly
-    that time, and wine's SetLocalTime, which only accepts times within half a second of now, takes it."""
+    that time, and wine's clock, which only accepts times within half a second of now, takes it."""
     def answer(request):
         now = time.time()
         if now - int(now) >= 0.3:
@@ -228,6 +228,21 @@ def exact_second_answer(offset_hours=0):
         second = int(time.time())
         answer.sent.append(second)
         return http_reply("200 OK", [("Date", http_date(second + offset_hours * 3600))])
+    answer.sent = []
+    return answer
+
+
+def shifted_second_answer(shift, second, lead=0.3):
+    """For a program whose clock runs `shift` seconds off (Environment.clock_shift_env): answers with
+    `second` (seconds since the epoch), held until that clock stands `lead` seconds before it. The
+    program then measures no whole second and sets a time `lead` seconds ahead of its own clock. The
+    time each answer left, by the shifted clock, is recorded in `sent`."""
+    def answer(request):
+        hold = second - lead - (time.time() + shift)
+        if hold > 0:
+            time.sleep(hold)
+        answer.sent.append(time.time() + shift)
+        return http_reply("200 OK", [("Date", http_date(second))])
     answer.sent = []
     return answer
 
@@ -388,6 +403,16 @@ class Environment:
             tools[name] = path
         return tools
 
+    def clock_shift_env(self, shift):
+        """The environment that shifts the wall clock of one program by `shift` seconds: the library
+        of tests/e2e/clock_shift, built here for the 32-bit wine process, preloaded into that process
+        only (the wine server and the driver keep the machine's clock, which wine never changes)."""
+        src = os.path.join(self.src, "tests", "e2e", "clock_shift", "clock_shift.c")
+        path = os.path.join(self.work, "clock_shift.so")
+        if not os.path.exists(path) or os.path.getmtime(path) < os.path.getmtime(src):
+            subprocess.run(["gcc", "-m32", "-shared", "-fPIC", "-O2", "-o", path, src, "-ldl"], check=True)
+        return {"LD_PRELOAD": path, "ORVANE_CLOCK_SHIFT_NS": str(round(shift * 1e9))}
+
     def wine(self, *args, check=True, timeout=120):
         return subprocess.run(["wine", *args], env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                               timeout=timeout, check=check)
@@ -492,12 +517,13 @@ class Environment:
         with open(path, "rb") as f:
             return f.read()
 
-    def start(self, exe=None):
-        """Copies the program into the prefix, starts it and waits for its main window."""
+    def start(self, exe=None, extra_env=None):
+        """Copies the program into the prefix, starts it (with extra_env over the environment) and waits
+        for its main window."""
         shutil.copy(exe or self.exe, os.path.join(self.program_dir(), "orvane.exe"))
         started = time.monotonic()
-        proc = subprocess.Popen(["wine", self.program_dir_win + "\\orvane.exe"], env=self.env,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        proc = subprocess.Popen(["wine", self.program_dir_win + "\\orvane.exe"],
+                                env={**self.env, **(extra_env or {})}, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         self.procs.append(proc)
         program = Program(self, proc, started)
         try:
@@ -668,11 +694,12 @@ class ProgramTestCase(unittest.TestCase):
         self.addCleanup(s.stop)
         return s
 
-    def start(self, fwq_ini=None, kmvt=None, run_entry=None, exe=None, folder=PROGRAM_DIR_WIN):
+    def start(self, fwq_ini=None, kmvt=None, run_entry=None, exe=None, folder=PROGRAM_DIR_WIN,
+              extra_env=None):
         """Starts the program in the folder (Windows path) after resetting it and the registry."""
         self.env.program_dir_win = folder
         self.env.reset(fwq_ini=fwq_ini, kmvt=kmvt, run_entry=run_entry)
-        program = self.env.start(exe)
+        program = self.env.start(exe, extra_env)
         self.addCleanup(program.stop)
         return program
 

@@ -1,10 +1,12 @@
 """The time query against each kind of server, the clock setting with its balloon, and the failure box,
 driven through the real buttons of the main window."""
 
+import calendar
+import re
 import time
 
 from harness import (FAILURE_TEXT, Main, ProgramTestCase, closed_port, exact_second_answer, fixed_date_answer,
-                     parse_date_text, wait_until)
+                     parse_date_text, shifted_second_answer, wait_until)
 
 # Headers that the HTTP client adds by itself; the program adds none of its own.
 CLIENT_HEADERS = {"host", "user-agent", "connection", "accept", "cache-control", "pragma", "content-length"}
@@ -120,3 +122,48 @@ class TimeQueryTest(ProgramTestCase):
         wait_until(lambda: not program.message_boxes(), 5, what="the box to close")
         wait_until(lambda: program.info()["enabled"], 2, what="the main window enabled again")
         self.assertTrue(program.ctl(Main.CALIBRATE)["enabled"])
+
+    def test_across_a_daylight_saving_change_the_clock_is_set_right(self):
+        # New York's changes of 2026, as UTC: spring forward at 07:00 (02:00 EST becomes 03:00 EDT),
+        # fall back at 06:00 (02:00 EDT becomes 01:00 EST). The program's own clock (shifted, see
+        # clock_shift_env) stands 0.3 s before the change when the server answers with the change's
+        # second, and the walk sets the clock at once: the new time lies on the other side of the change,
+        # 0.3 s ahead, which wine accepts only when it is set as the right instant, not an hour off.
+        changes = [
+            ("spring forward", (2026, 3, 8, 7, 0, 0), "2026年3月8日1时59分", r"2026年3月8日3时(0分\d+秒)?"),
+            ("fall back", (2026, 11, 1, 6, 0, 0), "2026年11月1日1时59分", r"2026年11月1日1时(0分\d+秒)?"),
+        ]
+        for name, change_utc, machine_before, server_after in changes:
+            with self.subTest(name):
+                change = calendar.timegm(change_utc + (0, 0, 0))
+                # The program's clock reaches the change 20 s from now, time enough to start it.
+                shift = change - (time.time() + 20)
+                server = self.server(shifted_second_answer(shift, change))
+                program = self.start(extra_env={"TZ": "America/New_York", **self.env.clock_shift_env(shift)})
+                try:
+                    self.set_clock_across_change(program, server, name, change, shift, machine_before,
+                                                 server_after)
+                finally:
+                    program.stop()   # the next program's window has the same title
+
+    def set_clock_across_change(self, program, server, name, change, shift, machine_before, server_after):
+        program.click(Main.TRY_NEXT)
+        program.click(Main.AUTO_CALIBRATE)
+        program.wait_ctl(Main.AUTO_CALIBRATE, "checked", True, 5)
+        # The program's clock is the shifted one, in New York's time.
+        self.assertTrue(program.text(Main.SYSTEM_TIME).startswith(machine_before), program.text(Main.SYSTEM_TIME))
+        # The answer is held until 0.3 s before the change; asked for 0.8 s before it, the exchange stays
+        # under a second, so no second is added.
+        wait = change - 0.8 - (time.time() + shift)
+        self.assertGreater(wait, 0, "the program took too long to start")
+        time.sleep(wait)
+        self.walk(program, server.url)
+        self.assertEqual(len(server.answer.sent), 1)
+        self.assertAlmostEqual(server.answer.sent[0], change - 0.3, delta=0.1)
+        balloon = wait_until(lambda: program.find_window(cls="OrvaneBalloon"), 2, what="the balloon")
+        self.env.screenshot(f"balloon-across-{name.replace(' ', '-')}")
+        self.assertEqual(balloon["title"], "校时完成 ！")
+        self.assertEqual(program.message_boxes(), [])
+        # The window shows the server's time in local time after the change.
+        wait_until(lambda: re.fullmatch(server_after, program.text(Main.SERVER_TIME)), 3,
+                   what="the server time after the change")

@@ -145,7 +145,7 @@ TEST_F(WalkTest, WithAutomaticCalibrationTheClockIsSetBeforeFwqIniIsWritten) {
     };
     Walk();
     ASSERT_EQ(sys.clockSets.size(), 1u);
-    EXPECT_EQ(sys.clockSets[0], Date(2011, 11, 6, 16, 49, 37));
+    EXPECT_EQ(sys.clockSets[0], Date(2011, 11, 6, 8, 49, 37));  // the instant, as UTC
     ASSERT_EQ(ui.messageBoxes.size(), 1u);
     EXPECT_EQ(fileDuringBox, std::vector<std::string>{"(missing)"});
     EXPECT_EQ(FwqIni(), "http://time.example");

@@ -201,10 +201,10 @@ TEST_F(MemorySystemTest, FilesClockAndShell) {
     EXPECT_EQ(sys.CurrentDateTime(), rt::AddToDateTime(start, rt::DateUnit::Second, 2));
 
     // The clock takes nothing before 1601, as the system does.
-    EXPECT_TRUE(sys.SetSystemClock(start));
-    EXPECT_FALSE(sys.SetSystemClock(rt::kEmptyDate));
+    EXPECT_TRUE(sys.SetSystemClockUtc(start));
+    EXPECT_FALSE(sys.SetSystemClockUtc(rt::kEmptyDate));
     sys.clockAccepts = false;
-    EXPECT_FALSE(sys.SetSystemClock(start));
+    EXPECT_FALSE(sys.SetSystemClockUtc(start));
     EXPECT_EQ(sys.clockSets, (std::vector<rt::DateTime>{start, rt::kEmptyDate, start}));
 
     sys.OpenWebAddress("http://www.orvane.com/");

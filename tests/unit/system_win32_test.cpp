@@ -360,7 +360,7 @@ TEST(Win32Program, ResourceBytesAreTheBuiltInFiles) {
 }
 
 // The zone conversion in the zones the tests are run in (TZ under wine): China Standard Time, a central
-// European zone with daylight saving, and UTC. Other zones are not checked.
+// European and a North American eastern zone with daylight saving, and UTC. Other zones are not checked.
 TEST(Win32Time, GmtToLocalUsesTheOffsetInForceAtThatInstant) {
     TIME_ZONE_INFORMATION zone;
     GetTimeZoneInformation(&zone);
@@ -372,6 +372,10 @@ TEST(Win32Time, GmtToLocalUsesTheOffsetInForceAtThatInstant) {
                zone.DaylightDate.wMonth == 3) {
         summerHours = 2;
         winterHours = 1;
+    } else if (zone.Bias == 300 && daylightSaving && zone.DaylightBias == -60 &&
+               zone.DaylightDate.wMonth == 3) {
+        summerHours = -4;
+        winterHours = -5;
     } else if (zone.Bias == 0 && !daylightSaving) {
         summerHours = winterHours = 0;
     } else {
@@ -402,24 +406,31 @@ TEST(Win32Time, CurrentDateTimeIsTheLocalTimeInWholeSeconds) {
     EXPECT_GE(now, expected);
 }
 
-// Under wine SetLocalTime accepts a time within half a second of the clock and refuses the rest; on
-// Windows it would really change the clock, so only the harmless cases run there.
-TEST(Win32Time, SetSystemClockReportsWhetherTheSystemAcceptedTheTime) {
+// Under wine the clock accepts a time within half a second of now and refuses the rest; on Windows it
+// would really change the clock, so only the harmless cases run there.
+TEST(Win32Time, SetSystemClockUtcReportsWhetherTheSystemAcceptedTheTime) {
     Win32System sys;
-    EXPECT_FALSE(sys.SetSystemClock(rt::kEmptyDate));  // before 1601
+    EXPECT_FALSE(sys.SetSystemClockUtc(rt::kEmptyDate));  // before 1601
     if (!UnderWine()) GTEST_SKIP() << "changes the clock outside wine";
 
     // Wait for the start of a second, so that the whole second lies close to the clock.
-    SYSTEMTIME now;
+    SYSTEMTIME now, local;
     for (int i = 0; i < 2000; ++i) {
-        GetLocalTime(&now);
+        GetSystemTime(&now);
         if (now.wMilliseconds >= 50 && now.wMilliseconds < 250) break;
         Sleep(1);
     }
+    GetLocalTime(&local);
     rt::DateTime current = Date(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
     // 0.4 s later rounds back to the same second.
-    EXPECT_TRUE(sys.SetSystemClock(current + 0.4 / 86400));
-    EXPECT_FALSE(sys.SetSystemClock(rt::AddToDateTime(current, rt::DateUnit::Hour, 3)));
+    EXPECT_TRUE(sys.SetSystemClockUtc(current + 0.4 / 86400));
+    EXPECT_FALSE(sys.SetSystemClockUtc(rt::AddToDateTime(current, rt::DateUnit::Hour, 3)));
+    // The time is taken as UTC: the local time is refused wherever it differs from UTC.
+    rt::DateTime localNow =
+        Date(local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond);
+    if (local.wHour != now.wHour || local.wDay != now.wDay) {
+        EXPECT_FALSE(sys.SetSystemClockUtc(localNow));
+    }
 }
 
 // A few Winsock functions, loaded at run time so that the test needs no library of its own.
