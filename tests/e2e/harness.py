@@ -523,7 +523,8 @@ class Environment:
         shutil.copy(exe or self.exe, os.path.join(self.program_dir(), "orvane.exe"))
         started = time.monotonic()
         proc = subprocess.Popen(["wine", self.program_dir_win + "\\orvane.exe"],
-                                env={**self.env, **(extra_env or {})}, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+                                env={**self.env, **(extra_env or {})}, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, start_new_session=True)
         self.procs.append(proc)
         program = Program(self, proc, started)
         try:
