@@ -25,7 +25,7 @@ struct Hand {
     int width;
 };
 
-void DrawHand(Program& program, const Hand& hand) {
+void DrawHand(ctx::Program& program, const Hand& hand) {
     const ui::Unit panel = mainwin::U(mainwin::画板1);
     const int cx = program.v.clockCentreX;
     const int cy = program.v.clockCentreY;
@@ -39,7 +39,7 @@ void DrawHand(Program& program, const Hand& hand) {
 
 }  // namespace
 
-void DrawClockFace(Program& program) {
+void DrawClockFace(ctx::Program& program) {
     const ui::Unit panel = mainwin::U(mainwin::画板1);
     program.ui.ClearPanel(panel);
 

@@ -2,10 +2,10 @@
 
 namespace app {
 
-void OnLeaveMessageMenu(Program& program) { program.sys.OpenWebAddress(messagePageAddress); }
+void OnLeaveMessageMenu(ctx::Program& program) { program.sys.OpenWebAddress(messagePageAddress); }
 
-void OnContactMenu(Program& program) { program.sys.OpenWebAddress(contactLinkAddress); }
+void OnContactMenu(ctx::Program& program) { program.sys.OpenWebAddress(contactLinkAddress); }
 
-void OnMoreSoftwareMenu(Program& program) { program.sys.OpenWebAddress(moreSoftwareAddress); }
+void OnMoreSoftwareMenu(ctx::Program& program) { program.sys.OpenWebAddress(moreSoftwareAddress); }
 
 }  // namespace app

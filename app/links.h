@@ -1,7 +1,7 @@
 #pragma once
 // The web-link items of the pop-up menu.
 
-#include "app/program.h"
+#include "context/program.h"
 
 namespace app {
 
@@ -12,8 +12,8 @@ inline constexpr char contactLinkAddress[] = "http://wpa.qq.com/msgrd?v=3&uin=10
 // The download site's page that lists the maker's other programs.
 inline constexpr char moreSoftwareAddress[] = "http://www.orvane.com/soft/list.html";
 
-void OnLeaveMessageMenu(Program& program);
-void OnContactMenu(Program& program);
-void OnMoreSoftwareMenu(Program& program);
+void OnLeaveMessageMenu(ctx::Program& program);
+void OnContactMenu(ctx::Program& program);
+void OnMoreSoftwareMenu(ctx::Program& program);
 
 }  // namespace app

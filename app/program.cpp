@@ -16,13 +16,13 @@ namespace app {
 namespace {
 
 // The window layer calls every handler with the context it was registered with: the Program.
-template <void (*Handle)(Program&)>
+template <void (*Handle)(ctx::Program&)>
 void Bind(void* context, const ui::EventArgs&) {
-    Handle(*static_cast<Program*>(context));
+    Handle(*static_cast<ctx::Program*>(context));
 }
 
 void BindTrayEvent(void* context, const ui::EventArgs& args) {
-    OnTrayEvent(*static_cast<Program*>(context), args.kind);
+    OnTrayEvent(*static_cast<ctx::Program*>(context), args.kind);
 }
 
 // The names the main window's description binds its events to.
@@ -57,13 +57,13 @@ constexpr ui::HandlerBinding kUpdateWindowHandlers[] = {
 
 }  // namespace
 
-void RegisterWindows(Program& program) {
+void RegisterWindows(ctx::Program& program) {
     program.ui.Register(ui::WindowId::Main, mainwin::Description(), kMainWindowHandlers, &program);
     program.ui.Register(ui::WindowId::Update, updatewin::Description(), kUpdateWindowHandlers, &program);
 }
 
 int RunProgram(ui::Ui& ui, rt::System& sys) {
-    Program program{ui, sys};
+    ctx::Program program{ui, sys};
     RegisterWindows(program);
     if (!ui.LoadStartWindow(ui::WindowId::Main)) {
         return 1;

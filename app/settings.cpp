@@ -10,22 +10,24 @@ namespace app {
 namespace {
 
 // All unit changes are made before the box opens: its own message loop keeps the ticks running.
-void ShowSettingsFailure(Program& program) {
+void ShowSettingsFailure(ctx::Program& program) {
     program.ui.ShowMessageBox("设置失败，可能被杀毒软件或病毒禁用了注册表，！！！", ui::kMbIconInformation,
                               "提示！");
 }
 
-bool IsChecked(Program& program, mainwin::Index box) { return program.ui.GetChecked(mainwin::U(box)); }
+bool IsChecked(ctx::Program& program, mainwin::Index box) { return program.ui.GetChecked(mainwin::U(box)); }
 
 // After a failed store nothing was stored, so the box goes back to unchecked. (After a failed delete
 // the box stays unchecked although the value stays: the next start shows it checked again.)
-void Uncheck(Program& program, mainwin::Index box) { program.ui.SetChecked(mainwin::U(box), false); }
+void Uncheck(ctx::Program& program, mainwin::Index box) { program.ui.SetChecked(mainwin::U(box), false); }
 
-void FocusGetTimeButton(Program& program) { program.ui.SetFocus(mainwin::U(mainwin::图形按钮_获取时间)); }
+void FocusGetTimeButton(ctx::Program& program) {
+    program.ui.SetFocus(mainwin::U(mainwin::图形按钮_获取时间));
+}
 
 }  // namespace
 
-void OnAutoCalibrateCheckClick(Program& program) {
+void OnAutoCalibrateCheckClick(ctx::Program& program) {
     const ui::Unit delayBox = mainwin::U(mainwin::编辑框_秒);
     if (IsChecked(program, mainwin::选择框_自动校准)) {
         // The delay exactly as shown, neither tested nor converted.
@@ -48,7 +50,7 @@ void OnAutoCalibrateCheckClick(Program& program) {
     FocusGetTimeButton(program);
 }
 
-void OnAutoExitCheckClick(Program& program) {
+void OnAutoExitCheckClick(ctx::Program& program) {
     if (IsChecked(program, mainwin::选择框_自动退出)) {
         if (!program.sys.WriteRegistryValue(kAutoExitValuePath, rt::RegistryValue::OfDword(1))) {
             Uncheck(program, mainwin::选择框_自动退出);
@@ -62,7 +64,7 @@ void OnAutoExitCheckClick(Program& program) {
 
 // The log-on entry comes first; 启动路径 follows it only when the entry was stored or removed, and its
 // own result is not reported.
-void OnStartAtLogonCheckClick(Program& program) {
+void OnStartAtLogonCheckClick(ctx::Program& program) {
     rt::System& sys = program.sys;
     if (IsChecked(program, mainwin::选择框_开机后自动启动)) {
         const rt::Text quoted = rt::ConcatText({"\"", ProgramFullPath(sys), "\""});
@@ -82,6 +84,6 @@ void OnStartAtLogonCheckClick(Program& program) {
     FocusGetTimeButton(program);
 }
 
-void OnTryNextServerCheckClick(Program& program) { FocusGetTimeButton(program); }
+void OnTryNextServerCheckClick(ctx::Program& program) { FocusGetTimeButton(program); }
 
 }  // namespace app

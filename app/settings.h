@@ -1,14 +1,14 @@
 #pragma once
 // The option check boxes: each click stores or removes its setting in the registry at once.
 
-#include "app/program.h"
+#include "context/program.h"
 
 namespace app {
 
-void OnAutoCalibrateCheckClick(Program& program);
-void OnAutoExitCheckClick(Program& program);
-void OnStartAtLogonCheckClick(Program& program);
+void OnAutoCalibrateCheckClick(ctx::Program& program);
+void OnAutoExitCheckClick(ctx::Program& program);
+void OnStartAtLogonCheckClick(ctx::Program& program);
 // Trying the next server is a choice for the running program only: nothing is stored.
-void OnTryNextServerCheckClick(Program& program);
+void OnTryNextServerCheckClick(ctx::Program& program);
 
 }  // namespace app

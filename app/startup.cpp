@@ -14,13 +14,13 @@ constexpr char kTrayTooltip[] = "Orvane自动校时";
 
 // The server used last, as fwq.ini beside the program holds it: its bytes up to the first zero byte,
 // nothing trimmed. A missing or empty file gives the empty text.
-void RestoreServerText(Program& program) {
+void RestoreServerText(ctx::Program& program) {
     const rt::Text path = rt::ConcatText({program.sys.ProgramDirectory(), "\\fwq.ini"});
     program.ui.SetText(mainwin::U(mainwin::组合框1), rt::BytesToText(program.sys.ReadWholeFile(path)));
 }
 
 // Checked only when the stored path names this very program file, byte for byte.
-void RestoreStartAtLogon(Program& program) {
+void RestoreStartAtLogon(ctx::Program& program) {
     bool registeredHere = false;
     if (program.sys.RegistryItemExists(kStartPathValuePath)) {
         registeredHere = rt::CompareText(program.sys.ReadRegistryText(kStartPathValuePath),
@@ -31,7 +31,7 @@ void RestoreStartAtLogon(Program& program) {
 
 // A stored delay (of any type) switches automatic calibration on and fixes the delay box; without one
 // the box stays editable with its design text.
-void RestoreAutoCalibrate(Program& program) {
+void RestoreAutoCalibrate(ctx::Program& program) {
     const ui::Unit delayBox = mainwin::U(mainwin::编辑框_秒);
     const bool stored = program.sys.RegistryItemExists(kDelayValuePath);
     if (stored) {
@@ -41,21 +41,21 @@ void RestoreAutoCalibrate(Program& program) {
     program.ui.SetChecked(mainwin::U(mainwin::选择框_自动校准), stored);
 }
 
-void RestoreAutoExit(Program& program) {
+void RestoreAutoExit(ctx::Program& program) {
     program.ui.SetChecked(mainwin::U(mainwin::选择框_自动退出),
                           program.sys.RegistryItemExists(kAutoExitValuePath));
 }
 
 }  // namespace
 
-void RoundWindowCorners(Program& program, ui::WindowId window, int size) {
+void RoundWindowCorners(ctx::Program& program, ui::WindowId window, int size) {
     const ui::Rect rect = program.ui.WindowScreenRect(window);
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
     program.ui.SetRoundRectRegion(window, 0, 0, width + 1, height + 1, size, size);
 }
 
-void OnMainWindowCreated(Program& program) {
+void OnMainWindowCreated(ctx::Program& program) {
     ui::Ui& ui = program.ui;
     ui.SetVisualStyle(1);
     RoundWindowCorners(program, ui::WindowId::Main, 4);

@@ -12,8 +12,8 @@ namespace {
 // While the last query is valid: the exit countdown once the clock was set with automatic exit on,
 // otherwise the running server time; the server time, with its UTC instant, advances one second either
 // way.
-void ShowServerTimeOrExitCountdown(Program& program) {
-    Values& v = program.v;
+void ShowServerTimeOrExitCountdown(ctx::Program& program) {
+    ctx::Values& v = program.v;
     const ui::Unit serverTimeBox = mainwin::U(mainwin::编辑框_服务器时间);
     if (program.ui.GetChecked(mainwin::U(mainwin::选择框_自动退出)) && v.calibrated) {
         if (v.exitCountdown < 0) {
@@ -32,7 +32,7 @@ void ShowServerTimeOrExitCountdown(Program& program) {
 
 // Lowers the delay shown in 编辑框_秒 by one; once it is below one, starts the one automatic walk of
 // this run. The walk dispatches messages, so further ticks run inside it: the flag is set first.
-void CountDownAutoCalibration(Program& program) {
+void CountDownAutoCalibration(ctx::Program& program) {
     const ui::Unit delayBox = mainwin::U(mainwin::编辑框_秒);
     const double delay = rt::TextToNumber(program.ui.GetText(delayBox));
     if (delay - 1 < -0.0000001) {
@@ -45,7 +45,7 @@ void CountDownAutoCalibration(Program& program) {
 
 }  // namespace
 
-void OnClockTimer(Program& program) {
+void OnClockTimer(ctx::Program& program) {
     program.ui.SetText(mainwin::U(mainwin::编辑框_系统时间),
                        rt::DateTimeToText(program.sys.CurrentDateTime()));
     if (program.v.serverTimeValid) {

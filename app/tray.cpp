@@ -11,7 +11,7 @@ namespace {
 constexpr int kOffScreenLeft = 3200;
 constexpr int kOffScreenTop = 3200;
 
-void HideToTray(Program& program) {
+void HideToTray(ctx::Program& program) {
     program.ui.SetPosition(ui::WindowId::Main, ui::kPositionMinimised);
     program.ui.SetLeft(ui::WindowId::Main, kOffScreenLeft);
     program.ui.SetTop(ui::WindowId::Main, kOffScreenTop);
@@ -19,29 +19,29 @@ void HideToTray(Program& program) {
 }
 
 // Back to the place and size the window had before it was hidden, activated.
-void RestoreFromTray(Program& program) {
+void RestoreFromTray(ctx::Program& program) {
     program.ui.SetPosition(ui::WindowId::Main, ui::kPositionNormal);
     program.v.hiddenToTray = false;
 }
 
-void PopUpMenu(Program& program) { program.ui.PopUpTrayMenu(ui::WindowId::Main, mainwin::右键); }
+void PopUpMenu(ctx::Program& program) { program.ui.PopUpTrayMenu(ui::WindowId::Main, mainwin::右键); }
 
 }  // namespace
 
-void OnMinimizeButtonClick(Program& program) { HideToTray(program); }
+void OnMinimizeButtonClick(ctx::Program& program) { HideToTray(program); }
 
-void OnSettingsButtonClick(Program& program) { PopUpMenu(program); }
+void OnSettingsButtonClick(ctx::Program& program) { PopUpMenu(program); }
 
-void OnCloseButtonClick(Program& program) { program.ui.CloseProgramWindow(ui::WindowId::Main); }
+void OnCloseButtonClick(ctx::Program& program) { program.ui.CloseProgramWindow(ui::WindowId::Main); }
 
 // The title is a transparent label, which does not move the window by itself: the press is handed to
 // the system's move loop, which follows the mouse until the button is released.
-void OnTitleMouseDown(Program& program) { program.ui.StartWindowDrag(ui::WindowId::Main); }
+void OnTitleMouseDown(ctx::Program& program) { program.ui.StartWindowDrag(ui::WindowId::Main); }
 
-void OnExitMenu(Program& program) { program.ui.CloseProgramWindow(ui::WindowId::Main); }
+void OnExitMenu(ctx::Program& program) { program.ui.CloseProgramWindow(ui::WindowId::Main); }
 
 // The flag records this program's last hide or restore, not the window's actual state.
-void OnTrayEvent(Program& program, int kind) {
+void OnTrayEvent(ctx::Program& program, int kind) {
     if (kind == 1) {
         if (program.v.hiddenToTray) {
             RestoreFromTray(program);
@@ -55,7 +55,7 @@ void OnTrayEvent(Program& program, int kind) {
 
 // A shown update window goes with the main window, so that the program ends; one that is not open
 // (never loaded, or closed already) reads as not visible.
-void OnMainWindowDestroying(Program& program) {
+void OnMainWindowDestroying(ctx::Program& program) {
     program.ui.RemoveTrayIcon(ui::WindowId::Main);
     if (program.ui.IsVisible(ui::WindowId::Update)) {
         program.ui.CloseProgramWindow(ui::WindowId::Update);

@@ -12,14 +12,14 @@ namespace {
 using mainwin::U;
 
 // The file holds the server text's bytes and nothing else; a failed write changes nothing else.
-void RememberServer(app::Program& program, const rt::Text& server) {
+void RememberServer(ctx::Program& program, const rt::Text& server) {
     rt::Text path = rt::ConcatText({program.sys.ProgramDirectory(), "\\fwq.ini"});
     program.sys.WriteWholeFile(path, {rt::TextToBytes(server)});
 }
 
 // The waits and the failure box dispatch messages, so the main window may have been closed inside them.
 // Its units are gone then: the walk stops at once and remembers the server of its last attempt.
-bool MainWindowGone(app::Program& program) {
+bool MainWindowGone(ctx::Program& program) {
     if (program.ui.IsOpen(ui::WindowId::Main)) return false;
     RememberServer(program, program.v.currentServer);
     return true;
@@ -27,7 +27,7 @@ bool MainWindowGone(app::Program& program) {
 
 }  // namespace
 
-void OnGetTimeButtonClick(app::Program& program) {
+void OnGetTimeButtonClick(ctx::Program& program) {
     ui::Ui& ui = program.ui;
     program.v.serverTimeValid = false;
     ui.SetDisabled(U(mainwin::图形按钮_获取时间), true);

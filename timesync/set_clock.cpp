@@ -5,7 +5,7 @@
 
 namespace timesync {
 
-void OnCalibrateButtonClick(app::Program& program) {
+void OnCalibrateButtonClick(ctx::Program& program) {
     if (program.sys.SetSystemClockUtc(program.v.serverTimeUtc)) {
         // The balloon points 30 pixels left of the right edge and 25 above the bottom of the screen.
         int x = program.ui.ScreenWidth() - 30;

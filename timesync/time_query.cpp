@@ -7,7 +7,7 @@
 
 namespace timesync {
 
-bool QueryServerTime(app::Program& program, const rt::Text& server) {
+bool QueryServerTime(ctx::Program& program, const rt::Text& server) {
     std::unique_ptr<rt::TimeRequest> request = program.sys.CreateTimeRequest();
     if (!request) return false;
     request->SetTimeouts(5000, 5000, 10000, 5000);

@@ -1,7 +1,7 @@
 #pragma once
 // One HTTP time query: a HEAD request to a web server, whose Date header gives the server's time.
 
-#include "app/program.h"
+#include "context/program.h"
 #include "runtime/text.h"
 
 namespace timesync {
@@ -10,6 +10,6 @@ namespace timesync {
 // Date header. True: serverTime holds the server's time as local time and serverTimeUtc the same instant
 // as UTC, both plus the whole seconds the exchange took. False (no request object, no answer, no usable Date
 // header): nothing changed.
-bool QueryServerTime(app::Program& program, const rt::Text& server);
+bool QueryServerTime(ctx::Program& program, const rt::Text& server);
 
 }  // namespace timesync

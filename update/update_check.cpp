@@ -15,18 +15,18 @@ constexpr char kListDelimiter[] = "*";
 constexpr char kParagraphBreak[] = "\r\n";
 
 // The page proves itself genuine by the check text that the publisher writes on it.
-bool IsGenuinePage(const app::Values& v) {
-    return rt::CompareText(v.updateCheckText, kBuiltInCheckText) == 0;
+bool IsGenuinePage(const ctx::Values& v) {
+    return rt::CompareText(v.update.checkText, kBuiltInCheckText) == 0;
 }
 
 // Shows the window when the published version differs in any byte from the running one, as the two
 // captions hold them.
-void ShowWhenAnotherVersion(app::Program& program) {
+void ShowWhenAnotherVersion(ctx::Program& program) {
     ui::Ui& ui = program.ui;
     const ui::Unit current = updatewin::U(updatewin::透签_当前版本);
     const ui::Unit newest = updatewin::U(updatewin::透签_最新版本);
     ui.SetText(current, kRunningVersion);
-    ui.SetText(newest, PageFieldText(program.v.updatePageText, PageField::NewestVersion));
+    ui.SetText(newest, PageFieldText(program.v.update.pageText, PageField::NewestVersion));
     if (rt::CompareText(ui.GetText(current), ui.GetText(newest)) != 0) {
         ui.SetVisible(ui::WindowId::Update, true);
     } else {
@@ -35,24 +35,24 @@ void ShowWhenAnotherVersion(app::Program& program) {
 }
 
 // The first address as edit text and list entry; the second, when there is one, as a list entry too.
-void FillDownloadAddresses(app::Program& program) {
-    app::Values& v = program.v;
-    v.downloadListText = PageFieldText(v.updatePageText, PageField::DownloadList);
-    v.downloadAddresses = rt::SplitText(v.downloadListText, kListDelimiter);
+void FillDownloadAddresses(ctx::Program& program) {
+    ctx::Values& v = program.v;
+    v.update.downloadListText = PageFieldText(v.update.pageText, PageField::DownloadList);
+    v.update.downloadAddresses = rt::SplitText(v.update.downloadListText, kListDelimiter);
     const ui::Unit box = updatewin::U(updatewin::组合框_下载地址);
-    if (!v.downloadAddresses.empty()) {
-        program.ui.SetText(box, v.downloadAddresses[0]);
-        program.ui.ComboAddItem(box, v.downloadAddresses[0]);
-        if (v.downloadAddresses.size() >= 2) {
-            program.ui.ComboAddItem(box, v.downloadAddresses[1]);
+    if (!v.update.downloadAddresses.empty()) {
+        program.ui.SetText(box, v.update.downloadAddresses[0]);
+        program.ui.ComboAddItem(box, v.update.downloadAddresses[0]);
+        if (v.update.downloadAddresses.size() >= 2) {
+            program.ui.ComboAddItem(box, v.update.downloadAddresses[1]);
         }
     }
 }
 
 // Every notice element in a paragraph of its own, each after an empty line.
-void FillNotice(app::Program& program) {
+void FillNotice(ctx::Program& program) {
     const std::vector<rt::Text> notice =
-        rt::SplitText(PageFieldText(program.v.updatePageText, PageField::Notice), kListDelimiter);
+        rt::SplitText(PageFieldText(program.v.update.pageText, PageField::Notice), kListDelimiter);
     const ui::Unit box = updatewin::U(updatewin::编辑框_更新介绍);
     for (const rt::Text& element : notice) {
         program.ui.EditAppendText(box, kParagraphBreak);
@@ -63,17 +63,17 @@ void FillNotice(app::Program& program) {
 
 }  // namespace
 
-void OnUpdateDelayTimer(app::Program& program) {
+void OnUpdateDelayTimer(ctx::Program& program) {
     program.ui.LoadWindow(ui::WindowId::Update);
     program.ui.SetTimerInterval(mainwin::U(mainwin::时钟2), 0);
 }
 
-void OnUpdateWindowCreated(app::Program& program) {
-    app::Values& v = program.v;
+void OnUpdateWindowCreated(ctx::Program& program) {
+    ctx::Values& v = program.v;
     program.ui.SetVisualStyle(3);
     // Blocks the one thread until the page has arrived or the fetch has failed.
-    v.updatePageText = Utf8ToLocalText(program.sys.HttpGet(kVersionPageAddress));
-    v.updateCheckText = PageFieldText(v.updatePageText, PageField::Check);
+    v.update.pageText = Utf8ToLocalText(program.sys.HttpGet(kVersionPageAddress));
+    v.update.checkText = PageFieldText(v.update.pageText, PageField::Check);
     if (IsGenuinePage(v)) {
         ShowWhenAnotherVersion(program);
     } else {

@@ -2,7 +2,7 @@
 // The update check: two seconds after start the version page is read once, and a genuine page naming
 // another version shows the update window.
 
-#include "app/program.h"
+#include "context/program.h"
 
 // The version page; builds for tests point it elsewhere.
 #ifndef ORVANE_VERSION_PAGE_URL
@@ -17,9 +17,9 @@ inline constexpr char kBuiltInCheckText[] = "奥文校时";
 inline constexpr char kRunningVersion[] = "3.0";
 
 // First tick of 时钟2: loads the update window (its created handler runs the check) and stops the timer.
-void OnUpdateDelayTimer(app::Program& program);
+void OnUpdateDelayTimer(ctx::Program& program);
 // Created event of the update window, while it is still hidden: fetches and reads the version page,
 // then shows the window or closes it, and fills its address and notice boxes either way.
-void OnUpdateWindowCreated(app::Program& program);
+void OnUpdateWindowCreated(ctx::Program& program);
 
 }  // namespace update

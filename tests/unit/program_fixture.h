@@ -46,7 +46,7 @@ public:
     rt::VirtualClock clock;
     ui::MemoryUi ui{clock};
     rt::MemorySystem sys{clock, [this](uint64_t ms) { ui.Block(ms); }};
-    app::Program program{ui, sys};
+    ctx::Program program{ui, sys};
 
     ProgramFixture() {
         sys.startLocalTime = Date(2012, 9, 29, 13, 5, 7);

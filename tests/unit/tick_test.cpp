@@ -377,7 +377,7 @@ TEST_F(TickTest, CloseCarriedOutInsideTheWalkThatTheSameTickStarted) {
     StoreDelay("6");
     StoreAutoExit();
     ClosedUnitSpy spy(ui);
-    app::Program spied{spy, sys};
+    ctx::Program spied{spy, sys};
     app::RegisterWindows(spied);
     ASSERT_TRUE(ui.LoadStartWindow(ui::WindowId::Main));
     ui.At(300, [&] { ASSERT_TRUE(Click(mainwin::图形按钮_获取时间)); });  // sets the clock: the countdown

@@ -165,11 +165,11 @@ TEST_F(UpdateCheckTest, ValuesKeptAfterARejectedPage) {
     ServePage(body);
     StartAndCheck();
     ASSERT_FALSE(ui.IsOpen(ui::WindowId::Update));
-    EXPECT_EQ(program.v.updatePageText,
+    EXPECT_EQ(program.v.update.pageText,
               "##校验A##别人的页##校验Z####下载地址A##A*B##下载地址Z####公告A##X##公告Z##");
-    EXPECT_EQ(program.v.updateCheckText, "别人的页");
-    EXPECT_EQ(program.v.downloadListText, "A*B");
-    EXPECT_EQ(program.v.downloadAddresses, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(program.v.update.checkText, "别人的页");
+    EXPECT_EQ(program.v.update.downloadListText, "A*B");
+    EXPECT_EQ(program.v.update.downloadAddresses, (std::vector<std::string>{"A", "B"}));
 }
 
 TEST_F(UpdateCheckTest, RunsOnceAndStopsItsTimer) {

@@ -126,7 +126,7 @@ TEST(Win32TimeZoneChange, TheClockIsSetToTheServersInstantPlusTheElapsedSeconds)
         rt::VirtualClock clock;
         ui::MemoryUi ui{clock};
         ZoneSystem sys;
-        app::Program program{ui, sys};
+        ctx::Program program{ui, sys};
         app::RegisterWindows(program);
         sys.date = c.date;
         sys.exchangeMs = c.exchangeMs;
