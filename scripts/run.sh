@@ -12,14 +12,11 @@ jobs=${ORVANE_JOBS:-$(nproc)}
 
 bash "$root/scripts/setup.sh"
 
-# Only the program, so that a unit test that does not compile keeps nobody from running it. Without
-# the program's entry point there is no program yet: then everything that exists is built.
-targets=(--target orvane)
-[ -f "$root/ui/winmain_win32.cpp" ] || targets=()
+# Only the program, so that a unit test that does not compile keeps nobody from running it.
 echo "run: building the Windows program in $build/win"
 mkdir -p "$build/logs"
 if ! { cmake -S "$root" -B "$build/win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-    -DCMAKE_BUILD_TYPE=Release && cmake --build "$build/win" --parallel "$jobs" "${targets[@]}"; } \
+    -DCMAKE_BUILD_TYPE=Release && cmake --build "$build/win" --parallel "$jobs" --target orvane; } \
     >"$build/logs/run-build.log" 2>&1; then
     tail -n 60 "$build/logs/run-build.log"
     echo "run: ERROR: the build failed; see $build/logs/run-build.log" >&2
@@ -27,10 +24,6 @@ if ! { cmake -S "$root" -B "$build/win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/c
 fi
 
 exe="$build/win/orvane.exe"
-if [ ! -f "$exe" ]; then
-    echo "run: built what exists, but not orvane.exe: its entry point ui/winmain_win32.cpp does not exist yet" >&2
-    exit 1
-fi
 echo "run: built $exe"
 
 if [ -z "${DISPLAY:-}" ]; then
