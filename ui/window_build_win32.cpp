@@ -210,6 +210,8 @@ HWND Win32Ui::CreateUnit(LiveWindow& w, int index, int depth) {
                                 id, instance_, nullptr);
             if (!h) return nullptr;
             SendMessageW(h, WM_SETFONT, WPARAM(font), FALSE);
+            // 0 lifts the control's default limit of some 30,000 characters.
+            SendMessageW(h, EM_SETLIMITTEXT, WPARAM(std::max(u.maxLength, 0)), 0);
             if (u.digitsOnly) Subclass(h, DigitFilterProc);
             break;
         }
@@ -224,6 +226,7 @@ HWND Win32Ui::CreateUnit(LiveWindow& w, int index, int depth) {
                                 parent, id, instance_, nullptr);
             if (!h) return nullptr;
             SendMessageW(h, WM_SETFONT, WPARAM(font), FALSE);
+            SendMessageW(h, CB_LIMITTEXT, WPARAM(std::max(u.maxLength, 0)), 0);
             LRESULT row = SendMessageW(h, CB_GETITEMHEIGHT, 0, 0);
             if (row > 0) SendMessageW(h, CB_SETITEMHEIGHT, 0, row + 1);
             for (const char* item : u.items) {
