@@ -1,7 +1,7 @@
 // The Win32 window layer on small test windows: built from descriptions, posted closes, waits that
 // leave the quit request, coalescing timers, check boxes, the digit filter, the edit minimum height,
-// Esc, the region, the taskbar rule, the focus rule, the tray events and the boxes' length limits.
-// Needs a display (Xvfb under wine); without one the tests are skipped and say so.
+// Esc, the region, the taskbar rule, the focus rule, the tray events, the boxes' length limits and the
+// combo box's open list. Needs a display (Xvfb under wine); without one the tests are skipped and say so.
 
 #include "ui/ui_win32.h"
 
@@ -693,6 +693,37 @@ TEST_F(Win32UiTest, BoxesWithoutALimitTakeAnyLengthAndALimitIsKept) {
     const std::string notice = layer->GetText(Box(多行));
     EXPECT_EQ(notice.size(), pasted.size() + 4);
     EXPECT_TRUE(notice == "\r\n\r\n" + pasted);
+}
+
+TEST_F(Win32UiTest, ComboListRowsOnePixelTallerThanTheFontsAndDrawnInTheUnitsColours) {
+    layer->Register(WindowId::Update, kBoxes, kHandlers, &record);
+    ASSERT_TRUE(layer->LoadStartWindow(WindowId::Update));
+    HWND combo = layer->UnitHandle(Box(组合));
+    // The font's own row: what a combo box with the same font and nothing else gives.
+    HWND plain = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | CBS_DROPDOWN, 0, 0, 50, 100,
+                                 layer->WindowHandle(WindowId::Update), nullptr, nullptr, nullptr);
+    ASSERT_NE(plain, nullptr);
+    SendMessageW(plain, WM_SETFONT, WPARAM(SendMessageW(combo, WM_GETFONT, 0, 0)), FALSE);
+    const LRESULT fontRow = SendMessageW(plain, CB_GETITEMHEIGHT, 0, 0);
+    DestroyWindow(plain);
+    ASSERT_GT(fontRow, 0);
+    EXPECT_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0), fontRow + 1);
+
+    // The open list asks for its colours through the combo box, naming itself, which is no child of
+    // the unit: it gets the unit's text colour on the unit's background.
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+    ASSERT_NE(info.hwndList, nullptr);
+    EXPECT_EQ(SendMessageW(info.hwndList, LB_GETITEMHEIGHT, 0, 0), fontRow + 1);
+    HDC dc = CreateCompatibleDC(nullptr);
+    LRESULT brush = SendMessageW(combo, WM_CTLCOLORLISTBOX, WPARAM(dc), LPARAM(info.hwndList));
+    EXPECT_NE(brush, 0);
+    EXPECT_EQ(GetTextColor(dc), RGB(44, 118, 158));
+    EXPECT_EQ(GetBkColor(dc), RGB(255, 255, 255));
+    DeleteDC(dc);
+    SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
 }
 
 }  // namespace
