@@ -81,6 +81,20 @@ int TextHeight(HFONT font) {
     return tm.tmHeight;
 }
 
+// The rows of a combo box's list one pixel taller than its font's own row; set after the font, which
+// resets them. Windows sets the list's rows through the combo box (CB_SETITEMHEIGHT with 0). Wine
+// takes that only from owner-drawn combo boxes and answers CB_ERR; there the list itself is told
+// (LB_SETITEMHEIGHT sets every row of a list that does not draw rows of its own heights).
+void SetListRowHeight(HWND combo) {
+    LRESULT row = SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0);
+    if (row <= 0 || SendMessageW(combo, CB_SETITEMHEIGHT, 0, row + 1) != CB_ERR) return;
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof info;
+    if (GetComboBoxInfo(combo, &info) && info.hwndList) {
+        SendMessageW(info.hwndList, LB_SETITEMHEIGHT, 0, row + 1);
+    }
+}
+
 const wchar_t* CustomClass(UnitKind kind) {
     switch (kind) {
         case UnitKind::TransLabel:
@@ -210,6 +224,8 @@ HWND Win32Ui::CreateUnit(LiveWindow& w, int index, int depth) {
                                 id, instance_, nullptr);
             if (!h) return nullptr;
             SendMessageW(h, WM_SETFONT, WPARAM(font), FALSE);
+            // 0 lifts the control's default limit of some 30,000 characters.
+            SendMessageW(h, EM_SETLIMITTEXT, WPARAM(std::max(u.maxLength, 0)), 0);
             if (u.digitsOnly) Subclass(h, DigitFilterProc);
             break;
         }
@@ -224,8 +240,8 @@ HWND Win32Ui::CreateUnit(LiveWindow& w, int index, int depth) {
                                 parent, id, instance_, nullptr);
             if (!h) return nullptr;
             SendMessageW(h, WM_SETFONT, WPARAM(font), FALSE);
-            LRESULT row = SendMessageW(h, CB_GETITEMHEIGHT, 0, 0);
-            if (row > 0) SendMessageW(h, CB_SETITEMHEIGHT, 0, row + 1);
+            SendMessageW(h, CB_LIMITTEXT, WPARAM(std::max(u.maxLength, 0)), 0);
+            SetListRowHeight(h);
             for (const char* item : u.items) {
                 std::wstring wide = WideText(item);
                 SendMessageW(h, CB_ADDSTRING, 0, LPARAM(wide.c_str()));
