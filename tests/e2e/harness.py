@@ -395,8 +395,10 @@ class Environment:
         subprocess.run(["wineboot", "-i"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                        timeout=300, check=True)
         lines = ["[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]"]
+        # A Song face with SimSun's widths (ASCII 6, Chinese 12 pixels at 12 pixels), as in
+        # scripts/wineprefix.sh.
         for face in ("宋体", "SimSun", "MS Shell Dlg", "MS Shell Dlg 2", "Tahoma", "Microsoft Sans Serif"):
-            lines.append(f'"{face}"="WenQuanYi Micro Hei"')
+            lines.append(f'"{face}"="AR PL UMing CN"')
         # Every program of the prefix runs in one virtual desktop whose taskbar has a notification area.
         lines += ["", "[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]", '"Desktop"="e2e"', "",
                   "[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]", f'"e2e"="{SCREEN[0]}x{SCREEN[1]}"']
