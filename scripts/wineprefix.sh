@@ -3,8 +3,9 @@
 #
 #   orvane_wine_prefix DIR   points wine at the 32-bit prefix DIR and creates it there once: wineboot,
 #                            then the font replacements: 宋体, SimSun and the system's dialog faces
-#                            become AR PL UMing CN (Debian's fonts-arphic-uming), a Song face whose
-#                            ASCII is 6 and Chinese 12 pixels wide at 12 pixels, as SimSun's are. The
+#                            become AR PL SungtiL GB (Debian's fonts-arphic-gbsn00lp), a Song face with
+#                            SimSun's metrics: a cell as high as its characters, and at 12 pixels
+#                            ASCII 6 and Chinese 12 pixels wide. The
 #                            program converts its texts to UTF-16 itself, so the prefix needs no
 #                            Chinese locale. The marker .orvane-ready holds the set-up's version: a
 #                            prefix made by an older set-up is made anew.
@@ -12,7 +13,7 @@
 # The faces that the prefix replaces and the face that replaces them (tests/e2e/harness.py makes the
 # same replacements in its own prefixes).
 orvane_replaced_faces=("宋体" "SimSun" "MS Shell Dlg" "MS Shell Dlg 2" "Tahoma" "Microsoft Sans Serif")
-orvane_song_face="AR PL UMing CN"
+orvane_song_face="AR PL SungtiL GB"
 # Raised whenever the set-up below changes what the prefix holds.
 orvane_prefix_version=2
 

@@ -7,8 +7,8 @@ namespace ui::win32 {
 HFONT DefaultFont() {
     static const FontHandle font = [] {
         LOGFONTW lf = {};
-        // Negative: the character height. 宋体's cell is exactly its character height, so this is
-        // also a 12-pixel line.
+        // Negative: the character height. 宋体's cell is exactly its character height, so its lines
+        // are 12 pixels high too.
         lf.lfHeight = -kDefaultFontHeight;
         lf.lfWeight = FW_NORMAL;
         lf.lfCharSet = GB2312_CHARSET;

@@ -45,7 +45,7 @@ TEST(DefaultFontTest, SongTiAtTwelvePixelsWithHalfWidthAscii) {
     Selected selected(screen.get(), font);
     TEXTMETRICW tm = {};
     ASSERT_TRUE(GetTextMetricsW(screen.get(), &tm));
-    EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 12) << "the character height";
+    EXPECT_EQ(tm.tmHeight, 12) << "one line";
     struct Case {
         const wchar_t* text;
         int width;
@@ -53,6 +53,7 @@ TEST(DefaultFontTest, SongTiAtTwelvePixelsWithHalfWidthAscii) {
         {L" ", 6},
         {L"0", 6},
         {L"W", 6},
+        {L"iiii", 4 * 6},
         {L"秒", 12},
         {L"启动     秒后自动校准", 2 * 12 + 5 * 6 + 6 * 12},
         {L"http://", 7 * 6},
@@ -61,7 +62,8 @@ TEST(DefaultFontTest, SongTiAtTwelvePixelsWithHalfWidthAscii) {
 }
 
 // Both real windows, built by the window layer: a unit without a font of its own draws in the default
-// font (the very same handle), one with its own font keeps it.
+// font (the very same handle), one with its own font keeps it, with lines as high as its font's
+// height (the update window's captions stand level with their values by that).
 TEST(DefaultFontTest, UnitsWithoutAFontOfTheirOwnShareIt) {
     HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     if (!probe) GTEST_SKIP() << "no display: windows cannot be created (run under xvfb-run)";
@@ -102,6 +104,11 @@ TEST(DefaultFontTest, UnitsWithoutAFontOfTheirOwnShareIt) {
             HFONT font = HFONT(SendMessageW(unit, WM_GETFONT, 0, 0));
             if (u.font.face) {
                 EXPECT_NE(font, DefaultFont());
+                WindowDc dc(unit);
+                Selected selected(dc.get(), font);
+                TEXTMETRICW tm = {};
+                GetTextMetricsW(dc.get(), &tm);
+                EXPECT_EQ(tm.tmHeight, u.font.height);
                 ++withOwnFont;
             } else {
                 EXPECT_EQ(font, DefaultFont());
