@@ -18,6 +18,10 @@
 //   close HWND                    posts WM_CLOSE to the window
 //   msgboxes                      the visible message boxes (#32770) with their texts and buttons
 //   menus                         the visible pop-up menus (#32768) with their items (menu_hook.dll)
+//   captions HWND                 the screen's DPI and the system's check box width in the window's
+//                                 process, and each check box or label caption among its children,
+//                                 measured there in its own font: cell ends of its characters and
+//                                 the first one's left bearing (menu_hook.dll)
 //   tray HWND UID                 whether the notification area holds the icon (HWND, UID)
 //   taskbar                       the buttons of the desktop's taskbar
 //   traytips                      the tooltip texts of the notification area's icons
@@ -34,6 +38,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -390,6 +395,79 @@ bool ReadMenuItems(HWND menuWindow, std::vector<std::string>& items) {
     return ok;
 }
 
+// Measures the captions of a window's children in the window's own process (menu_hook.dll), where
+// their font handles are valid: the hook writes one line per caption into a shared memory block.
+std::string CaptionsJson(HWND window) {
+    wchar_t path[MAX_PATH + 16] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    wchar_t* slash = wcsrchr(path, L'\\');
+    lstrcpyW(slash ? slash + 1 : path, L"menu_hook.dll");
+    HMODULE dll = LoadLibraryW(path);
+    if (!dll) return Json().Str("error", "menu_hook.dll not loaded").Text();
+    auto proc = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(dll, "MenuHookProc")));
+    const DWORD bytes = 65536;
+    HANDLE mapping =
+        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, bytes, L"Local\\OrvaneE2ECaptions");
+    auto* view =
+        mapping ? static_cast<wchar_t*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, bytes)) : nullptr;
+    bool ok = false;
+    std::wstring text;
+    if (proc && view) {
+        view[0] = L'\0';
+        HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, proc, dll, GetWindowThreadProcessId(window, nullptr));
+        if (hook) {
+            DWORD_PTR result = 0;
+            ok = SendMessageTimeoutW(window, RegisterWindowMessageW(L"OrvaneE2EMeasureCaptions"), 0, 0,
+                                     SMTO_ABORTIFHUNG, 3000, &result) != 0;
+            UnhookWindowsHookEx(hook);
+        }
+        text = view;
+    }
+    if (view) UnmapViewOfFile(view);
+    if (mapping) CloseHandle(mapping);
+    FreeLibrary(dll);
+    if (!ok || text.empty()) return Json().Str("error", "the captions could not be measured").Text();
+    // Lines of tab-separated fields; the first holds the DPI and the check box width.
+    std::vector<std::vector<std::wstring>> lines;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = std::min(text.find(L'\n', start), text.size());
+        std::vector<std::wstring> fields(1);
+        for (size_t i = start; i < end; ++i) {
+            if (text[i] == L'\t') {
+                fields.emplace_back();
+            } else {
+                fields.back() += text[i];
+            }
+        }
+        lines.push_back(fields);
+        start = end + 1;
+    }
+    if (lines[0].size() < 2) return Json().Str("error", "the captions could not be measured").Text();
+    std::vector<std::string> items;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::wstring>& f = lines[i];
+        if (f.size() < 8) continue;
+        std::string ends = "[";
+        ends += Utf8(f[6]);
+        ends += "]";
+        items.push_back(Json()
+                            .Int("id", _wtoi(f[0].c_str()))
+                            .Str("class", f[1])
+                            .Int("width", _wtoi(f[2].c_str()))
+                            .Int("height", _wtoi(f[3].c_str()))
+                            .Int("textHeight", _wtoi(f[4].c_str()))
+                            .Int("firstBearing", _wtoi(f[5].c_str()))
+                            .Add("ends", ends)
+                            .Str("text", f[7])
+                            .Text());
+    }
+    return Json()
+        .Int("dpi", _wtoi(lines[0][0].c_str()))
+        .Int("checkWidth", _wtoi(lines[0][1].c_str()))
+        .Add("captions", Array(items))
+        .Text();
+}
+
 std::string MenusJson() {
     std::vector<std::string> menus;
     for (const TopLevel& w : TopLevelWindows()) {
@@ -606,6 +684,7 @@ std::string Run(const std::vector<std::string>& a) {
     }
     if (cmd == "msgboxes") return MessageBoxesJson();
     if (cmd == "menus") return MenusJson();
+    if (cmd == "captions") return CaptionsJson(ToHwnd(arg(1)));
     if (cmd == "tray") return TrayJson(ToHwnd(arg(1)), UINT(num(2)));
     if (cmd == "taskbar") return TaskbarJson();
     if (cmd == "traytips") return TrayTipsJson();
