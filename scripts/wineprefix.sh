@@ -2,18 +2,23 @@
 # Wine prefixes for running the Windows program and its tests; sourced by test.sh and run.sh.
 #
 #   orvane_wine_prefix DIR   points wine at the 32-bit prefix DIR and creates it there once: wineboot,
-#                            then the font replacements: 宋体, SimSun and the system's dialog faces
-#                            become AR PL SungtiL GB (Debian's fonts-arphic-gbsn00lp), a Song face with
-#                            SimSun's metrics: a cell as high as its characters, and at 12 pixels
-#                            ASCII 6 and Chinese 12 pixels wide. The
+#                            then the font replacements: 宋体 and SimSun become AR PL SungtiL GB
+#                            (Debian's fonts-arphic-gbsn00lp), a Song face with SimSun's metrics: a
+#                            cell as high as its characters, and at 12 pixels ASCII 6 and Chinese 12
+#                            pixels wide. That face maps its characters for the Chinese character set
+#                            only, so the system's own faces (message boxes, menus, title bars), which
+#                            ask for the Western one, become the Song face AR PL UMing CN (Debian's
+#                            fonts-arphic-uming), which maps them for every character set. The
 #                            program converts its texts to UTF-16 itself, so the prefix needs no
 #                            Chinese locale. The marker .orvane-ready holds the set-up's version: a
 #                            prefix made by an older set-up is made anew.
 
-# The faces that the prefix replaces and the face that replaces them (tests/e2e/harness.py makes the
-# same replacements in its own prefixes).
-orvane_replaced_faces=("宋体" "SimSun" "MS Shell Dlg" "MS Shell Dlg 2" "Tahoma" "Microsoft Sans Serif")
+# The faces that the prefix replaces, and by what (tests/e2e/harness.py makes the same replacements
+# in its own prefixes).
+orvane_song_faces=("宋体" "SimSun")
 orvane_song_face="AR PL SungtiL GB"
+orvane_system_faces=("MS Shell Dlg" "MS Shell Dlg 2" "Tahoma" "Microsoft Sans Serif")
+orvane_system_face="AR PL UMing CN"
 # Raised whenever the set-up below changes what the prefix holds.
 orvane_prefix_version=2
 
@@ -42,8 +47,11 @@ orvane_wine_prefix() {
     {
         printf 'Windows Registry Editor Version 5.00\r\n\r\n'
         printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
-        for face in "${orvane_replaced_faces[@]}"; do
+        for face in "${orvane_song_faces[@]}"; do
             printf '"%s"="%s"\r\n' "$face" "$orvane_song_face"
+        done
+        for face in "${orvane_system_faces[@]}"; do
+            printf '"%s"="%s"\r\n' "$face" "$orvane_system_face"
         done
     } | iconv -f UTF-8 -t UTF-16 >"$reg"
     wine reg import "$reg" >>"$WINEPREFIX.log" 2>&1 || {

@@ -399,10 +399,13 @@ class Environment:
         subprocess.run(["wineboot", "-i"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                        timeout=300, check=True)
         lines = ["[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]"]
-        # A Song face with SimSun's metrics (at 12 pixels a 12-pixel line, ASCII 6 and Chinese 12
-        # pixels wide), as in scripts/wineprefix.sh.
-        for face in ("宋体", "SimSun", "MS Shell Dlg", "MS Shell Dlg 2", "Tahoma", "Microsoft Sans Serif"):
+        # As in scripts/wineprefix.sh: 宋体 in a Song face with SimSun's metrics (at 12 pixels a
+        # 12-pixel line, ASCII 6 and Chinese 12 pixels wide), the system's faces in a Song face that
+        # maps its characters for the Western character set too.
+        for face in ("宋体", "SimSun"):
             lines.append(f'"{face}"="AR PL SungtiL GB"')
+        for face in ("MS Shell Dlg", "MS Shell Dlg 2", "Tahoma", "Microsoft Sans Serif"):
+            lines.append(f'"{face}"="AR PL UMing CN"')
         # Every program of the prefix runs in one virtual desktop whose taskbar has a notification area.
         lines += ["", "[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]", '"Desktop"="e2e"', "",
                   "[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]", f'"e2e"="{SCREEN[0]}x{SCREEN[1]}"']
