@@ -1,9 +1,10 @@
 // The default user-interface font: its face and metrics, and which units of the two real windows
 // draw in it. Needs a display (Xvfb under wine) for the windows; without one those tests are skipped.
 
+// clang-format off
 #include "ui/font_win32.h"
-// Before anything that includes ui/ui.h: it undoes the DrawText macro of windows.h.
-#include "ui/ui_win32.h"
+#include "ui/ui_win32.h"  // before anything that includes ui/ui.h: it undoes windows.h's DrawText macro
+// clang-format on
 
 #include <gtest/gtest.h>
 
@@ -50,12 +51,8 @@ TEST(DefaultFontTest, SongTiAtTwelvePixelsWithHalfWidthAscii) {
         const wchar_t* text;
         int width;
     } const cases[] = {
-        {L" ", 6},
-        {L"0", 6},
-        {L"W", 6},
-        {L"iiii", 4 * 6},
-        {L"秒", 12},
-        {L"启动     秒后自动校准", 2 * 12 + 5 * 6 + 6 * 12},
+        {L" ", 6},           {L"0", 6},   {L"W", 6},
+        {L"iiii", 4 * 6},    {L"秒", 12}, {L"启动     秒后自动校准", 2 * 12 + 5 * 6 + 6 * 12},
         {L"http://", 7 * 6},
     };
     for (const Case& c : cases) EXPECT_EQ(TextWidth(screen.get(), c.text), c.width) << c.text;
@@ -75,7 +72,8 @@ TEST(DefaultFontTest, UnitsWithoutAFontOfTheirOwnShareIt) {
     struct Window {
         WindowId id;
         const ui::WindowDesc& desc;
-    } const windows[] = {{WindowId::Main, mainwin::Description()}, {WindowId::Update, updatewin::Description()}};
+    } const windows[] = {{WindowId::Main, mainwin::Description()},
+                         {WindowId::Update, updatewin::Description()}};
     auto layer = std::make_unique<ui::win32::Win32Ui>(GetModuleHandleW(nullptr));
     std::vector<std::vector<ui::HandlerBinding>> bindings;
     for (const Window& w : windows) {

@@ -406,8 +406,8 @@ std::string CaptionsJson(HWND window) {
     if (!dll) return Json().Str("error", "menu_hook.dll not loaded").Text();
     auto proc = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(dll, "MenuHookProc")));
     const DWORD bytes = 65536;
-    HANDLE mapping =
-        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, bytes, L"Local\\OrvaneE2ECaptions");
+    HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, bytes,
+                                        L"Local\\OrvaneE2ECaptions");
     auto* view =
         mapping ? static_cast<wchar_t*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, bytes)) : nullptr;
     bool ok = false;

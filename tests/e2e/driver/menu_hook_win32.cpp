@@ -78,7 +78,8 @@ void WriteCaptions(HWND window) {
             wchar_t cls[64] = {}, text[256] = {};
             GetClassNameW(child, cls, 64);
             LONG type = GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK;
-            bool checkBox = lstrcmpiW(cls, L"Button") == 0 && (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX);
+            bool checkBox =
+                lstrcmpiW(cls, L"Button") == 0 && (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX);
             bool label = lstrcmpW(cls, L"OrvaneLabel") == 0 || lstrcmpW(cls, L"OrvaneTransLabel") == 0;
             int length = GetWindowTextW(child, text, 256);
             if (!(checkBox || label) || length == 0) continue;
