@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "ui/font_win32.h"
 #include "ui/handle_win32.h"
 #include "ui/pictures_win32.h"
 
@@ -112,7 +113,7 @@ protected:
     // Paints the whole unit into dc, whose origin is the unit's top-left corner.
     virtual void Paint(HDC dc, const RECT& client) = 0;
 
-    HFONT Font() const { return font_ ? font_ : HFONT(GetStockObject(DEFAULT_GUI_FONT)); }
+    HFONT Font() const { return font_ ? font_ : DefaultFont(); }
     COLORREF TextColour() const {
         return IsWindowEnabled(window_) ? ColourOr(desc_.textColour, COLOR_WINDOWTEXT)
                                         : GetSysColor(COLOR_GRAYTEXT);

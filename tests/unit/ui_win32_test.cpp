@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/font_win32.h"
 #include "ui/unit_windows_win32.h"
 
 namespace {
@@ -431,7 +432,7 @@ TEST_F(Win32UiTest, DigitFilterDropsTypedCharactersButNotPastedText) {
 TEST_F(Win32UiTest, SingleLineEditIsNeverLowerThanItsFontLine) {
     ASSERT_TRUE(layer->LoadStartWindow(WindowId::Main));
     HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    HGDIOBJ old = SelectObject(dc, ui::win32::DefaultFont());
     TEXTMETRICW tm;
     GetTextMetricsW(dc, &tm);
     SelectObject(dc, old);

@@ -18,6 +18,10 @@
 //   close HWND                    posts WM_CLOSE to the window
 //   msgboxes                      the visible message boxes (#32770) with their texts and buttons
 //   menus                         the visible pop-up menus (#32768) with their items (menu_hook.dll)
+//   captions HWND                 the screen's DPI and the system's check box width in the window's
+//                                 process, and each check box or label caption among its children,
+//                                 measured there in its own font: cell ends of its characters and
+//                                 the first one's left bearing (menu_hook.dll)
 //   tray HWND UID                 whether the notification area holds the icon (HWND, UID)
 //   traydelete HWND UID           removes that icon from the notification area (NIM_DELETE)
 //   broadcast NAME                posts the registered message NAME to every top-level window
@@ -39,6 +43,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -403,6 +408,53 @@ bool ReadMenuItems(HWND menuWindow, std::vector<std::string>& items) {
     return true;
 }
 
+// Measures the captions of a window's children in the window's own process, where their font handles
+// are valid: one line per caption.
+std::string CaptionsJson(HWND window) {
+    std::wstring text;
+    bool ok = AskInProcess(window, L"OrvaneE2EMeasureCaptions", text);
+    if (!ok || text.empty()) return Json().Str("error", "the captions could not be measured").Text();
+    // Lines of tab-separated fields; the first holds the DPI and the check box width.
+    std::vector<std::vector<std::wstring>> lines;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = std::min(text.find(L'\n', start), text.size());
+        std::vector<std::wstring> fields(1);
+        for (size_t i = start; i < end; ++i) {
+            if (text[i] == L'\t') {
+                fields.emplace_back();
+            } else {
+                fields.back() += text[i];
+            }
+        }
+        lines.push_back(fields);
+        start = end + 1;
+    }
+    if (lines[0].size() < 2) return Json().Str("error", "the captions could not be measured").Text();
+    std::vector<std::string> items;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::wstring>& f = lines[i];
+        if (f.size() < 8) continue;
+        std::string ends = "[";
+        ends += Utf8(f[6]);
+        ends += "]";
+        items.push_back(Json()
+                            .Int("id", _wtoi(f[0].c_str()))
+                            .Str("class", f[1])
+                            .Int("width", _wtoi(f[2].c_str()))
+                            .Int("height", _wtoi(f[3].c_str()))
+                            .Int("textHeight", _wtoi(f[4].c_str()))
+                            .Int("firstBearing", _wtoi(f[5].c_str()))
+                            .Add("ends", ends)
+                            .Str("text", f[7])
+                            .Text());
+    }
+    return Json()
+        .Int("dpi", _wtoi(lines[0][0].c_str()))
+        .Int("checkWidth", _wtoi(lines[0][1].c_str()))
+        .Add("captions", Array(items))
+        .Text();
+}
+
 std::string MenusJson() {
     std::vector<std::string> menus;
     for (const TopLevel& w : TopLevelWindows()) {
@@ -694,6 +746,7 @@ std::string Run(const std::vector<std::string>& a) {
     }
     if (cmd == "msgboxes") return MessageBoxesJson();
     if (cmd == "menus") return MenusJson();
+    if (cmd == "captions") return CaptionsJson(ToHwnd(arg(1)));
     if (cmd == "tray") return TrayJson(ToHwnd(arg(1)), UINT(num(2)));
     if (cmd == "traydelete") return TrayDeleteJson(ToHwnd(arg(1)), UINT(num(2)));
     if (cmd == "broadcast") return BroadcastJson(Wide(arg(1)));
