@@ -596,6 +596,34 @@ TEST(Win32Http, HttpGetIsOneHttp10GetAndGivesTheBodyAsFarAsItWasRead) {
     EXPECT_EQ(sys.HttpGet(""), "");
 }
 
+// A body that never ends, or one that announces more than a version page could ever be, is read up to
+// the bound and no further; what was read is the body.
+TEST(Win32Http, HttpGetStopsReadingAtTheBound) {
+    const std::string piece(64 * 1024, 'v');
+    struct Case {
+        const char* name;
+        std::string head;
+    } cases[] = {
+        {"endless body without a length", "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n"},
+        {"256 MiB announced", "HTTP/1.1 200 OK\r\nContent-Length: 268435456\r\nConnection: close\r\n\r\n"},
+    };
+    Win32System sys;
+    for (const Case& c : cases) {
+        PieceServer server([&](const PieceServer::Send& send) {
+            if (!send(c.head + "##校验A##")) return;
+            while (send(piece)) {
+            }
+        });
+        ULONGLONG started = GetTickCount64();
+        rt::Bytes body = sys.HttpGet(server.Url("/version.txt"));
+        // Stopped at once: not after reading (or, under wine, draining) the rest of the body.
+        EXPECT_LT(GetTickCount64() - started, 3000u) << c.name;
+        EXPECT_EQ(body.size(), rt::kMaxPageBytes) << c.name;
+        EXPECT_EQ(body.substr(0, 9), "##校验A##") << c.name;
+        EXPECT_EQ(body.find_first_not_of('v', 9), std::string::npos) << c.name;
+    }
+}
+
 }  // namespace
 
 // Libraries loaded at first use come from the system folder; a missing library or export resolves to
