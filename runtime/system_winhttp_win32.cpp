@@ -258,11 +258,15 @@ public:
         answered_ = answered_ && request_ && HeadersComplete();
     }
 
-    // The header's raw text, as the server sent it.
+    // The header's value as the server sent it, without the blanks (spaces, tabs) around it: Windows
+    // strips them, wine keeps those at the end.
     Text GetResponseHeader(std::string_view name) override {
         std::wstring value;
         if (!answered_ || !QueryHeader(WINHTTP_QUERY_CUSTOM, ToWide(name).c_str(), &value)) return {};
-        return FromWide(value);
+        if (size_t end = value.find(L'\0'); end != std::wstring::npos) value.resize(end);
+        size_t first = value.find_first_not_of(L" \t");
+        if (first == std::wstring::npos) return {};
+        return FromWide(std::wstring_view(value).substr(first, value.find_last_not_of(L" \t") + 1 - first));
     }
 
 private:
@@ -294,11 +298,15 @@ private:
     }
 
     // Whether the answer's headers ran to their empty line: WinHTTP under wine takes a connection closed
-    // in the middle of the headers for their end, and gives what came before it as the answer.
+    // in the middle of the headers for their end, and gives what came before it as the answer. Every
+    // line it keeps, even one cut off by the connection, is stored with its line end. Wine gives the raw
+    // text only as far as its first NUL byte, though, so a NUL in a header line makes the text stop
+    // inside that line: a text that does not end with a line end was cut there, not by the connection.
     bool HeadersComplete() const {
         std::wstring raw;
-        return QueryHeader(WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, &raw) &&
-               raw.ends_with(L"\r\n\r\n");
+        if (!QueryHeader(WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, &raw)) return false;
+        if (size_t end = raw.find(L'\0'); end != std::wstring::npos) raw.resize(end);
+        return raw.ends_with(L"\r\n\r\n") || !raw.ends_with(L"\r\n");
     }
 
     // The request and its answer's headers; the context goes to the status callback.

@@ -576,6 +576,26 @@ TEST(Win32Http, OnlyAnAnswerWithAllItsHeadersServes) {
     }
 }
 
+// What other header lines hold does not matter, and the blanks around the Date value are not part of it
+// (Windows strips them; wine keeps those at the end).
+TEST(Win32Http, TheDateValueIsFoundWhateverTheOtherLinesHold) {
+    const std::string date = "Sun, 06 Nov 2011 08:49:37 GMT";
+    struct Case {
+        const char* name;
+        std::string lines;
+    } cases[] = {
+        {"a NUL byte in another header line", "X-Odd: a" + std::string(1, '\0') + "b\r\n" + DateHeader(date)},
+        {"a NUL byte in a line after Date", DateHeader(date) + "X-Odd: " + std::string(1, '\0') + "\r\n"},
+        {"blanks around the value", "Date:   " + date + "   \r\n"},
+        {"tabs around the value", "Date:\t" + date + "\t \r\n"},
+    };
+    Win32System sys;
+    for (const Case& c : cases) {
+        TinyServer server({"HTTP/1.1 200 OK\r\n" + c.lines + "Content-Length: 0\r\nConnection: close\r\n\r\n"});
+        EXPECT_EQ(AskDate(sys, server.Url("/123.123")), date) << c.name;
+    }
+}
+
 TEST(Win32Http, HttpGetIsOneHttp10GetAndGivesTheBodyAsFarAsItWasRead) {
     std::string page = std::string("##校验A##") + std::string(100000, 'p');
     std::string whole = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(page.size()) +
