@@ -4,7 +4,7 @@ driven through the real buttons of the main window."""
 import time
 
 from harness import (FAILURE_TEXT, Main, ProgramTestCase, closed_port, exact_second_answer, fixed_date_answer,
-                     parse_date_text, wait_until)
+                     http_reply, parse_date_text, wait_until)
 
 # Headers that the HTTP client adds by itself; the program adds none of its own.
 CLIENT_HEADERS = {"host", "user-agent", "connection", "accept", "cache-control", "pragma", "content-length"}
@@ -39,6 +39,9 @@ class TimeQueryTest(ProgramTestCase):
             ("302 not followed, its own Date", redirect, True, 0, 3),
             ("no Date header", fixed_date_answer("200 OK", None), False, 0, 3),
             ("garbage Date", fixed_date_answer("200 OK", "yesterday, at noon"), False, 0, 3),
+            ("a NUL byte in another header line",
+             lambda request: http_reply("200 OK", [("X-Odd", "a\0b"), ("Date", date)]), True, 0, 3),
+            ("blanks around the Date value", fixed_date_answer("200 OK", f"  \t{date}   "), True, 0, 3),
             ("closed port", None, False, 0, 3),
             # The receive time-out (5 s) ends the attempt; all four time-outs together bound it.
             ("never answers", lambda request: None, False, 4.5, 25),

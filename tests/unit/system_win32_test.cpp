@@ -508,8 +508,9 @@ TEST(Win32Http, FailuresGiveAnEmptyHeader) {
 }
 
 // Servers that go on sending without ever finishing the answer's headers: the query ends at the receive
-// time-out, counted from the request, however long they would go on (ten seconds here), and the
-// answer is not used even though its Date came first.
+// time-out, counted from the request (under wine, with the watchdog's margin of a second after it),
+// however long they would go on (ten seconds here), and the answer is not used even though its Date
+// came first.
 TEST(Win32Http, HeadersThatNeverEndAreCutAtTheReceiveTimeout) {
     const std::string start = "HTTP/1.1 200 OK\r\n" + DateHeader("Sun, 06 Nov 2011 08:49:37 GMT");
     struct Case {
@@ -536,7 +537,7 @@ TEST(Win32Http, HeadersThatNeverEndAreCutAtTheReceiveTimeout) {
         PieceServer server(c.answer);
         ULONGLONG started = GetTickCount64();
         EXPECT_EQ(AskDate(sys, server.Url("/123.123"), {500, 500, 500, 500}), "") << c.name;
-        EXPECT_LT(GetTickCount64() - started, 2000u) << c.name;
+        EXPECT_LT(GetTickCount64() - started, 2500u) << c.name;
     }
     // Nothing of the cut exchanges stays behind to spoil the next one.
     TinyServer good({"HTTP/1.1 200 OK\r\n" + DateHeader("Mon, 07 Nov 2011 01:02:03 GMT") +
