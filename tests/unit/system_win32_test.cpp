@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -659,4 +661,40 @@ TEST(DynamicLibraryTest, ResolvesSystemExportsAndNothingElse) {
     rt::DynamicLibrary missing(L"no-such-library-here.dll");
     EXPECT_FALSE(missing.Resolve(function, "WinHttpOpen"));
     EXPECT_EQ(function, nullptr);
+}
+
+// Libraries of the names below lie beside the test program (built with it), as a planted library would
+// lie beside a downloaded program. Once the search is restricted, neither a load by name nor the import
+// of a library loaded by its full path finds them. The restriction holds for the whole process, so it
+// is made in a child process; this one shows that both are found without it.
+TEST(LibrarySearchTest, LibrariesBesideTheProgramAreNotFoundOnceTheSearchIsRestricted) {
+    wchar_t path[MAX_PATH];
+    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, length);
+    folder.resize(folder.rfind(L'\\'));
+    const std::wstring importer = folder + L"\\orvane_importer.dll";
+
+    auto restricted = [&] {
+        auto fail = [](int code, const char* what) {
+            std::fprintf(stderr, "%s\n", what);
+            std::exit(code);
+        };
+        if (!rt::RestrictLibrarySearchToSystemFolder()) fail(2, "SetDefaultDllDirectories is missing or failed");
+        if (LoadLibraryW(L"orvane_planted.dll")) fail(3, "the planted library was loaded by name");
+        if (LoadLibraryW(importer.c_str())) fail(4, "the planted library was loaded as an import");
+        if (!LoadLibraryW(L"ws2_32.dll")) fail(5, "a system library was not found");
+        std::exit(0);
+    };
+    EXPECT_EXIT(restricted(), ::testing::ExitedWithCode(0), "");
+
+    HMODULE byName = LoadLibraryW(L"orvane_planted.dll");
+    ASSERT_NE(byName, nullptr) << "orvane_planted.dll is not beside the test program";
+    FreeLibrary(byName);
+    HMODULE importing = LoadLibraryW(importer.c_str());
+    ASSERT_NE(importing, nullptr);
+    using Function = int (*)();
+    auto call = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(importing, "ImporterCallsPlanted")));
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call(), 42);
+    FreeLibrary(importing);
 }
