@@ -52,8 +52,8 @@ private:
 inline bool RestrictLibrarySearchToSystemFolder() {
     using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
     HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
-    auto set = kernel32 ? reinterpret_cast<SetDefaultDllDirectoriesFunction>(reinterpret_cast<void*>(
-                              GetProcAddress(kernel32, "SetDefaultDllDirectories")))
+    auto set = kernel32 ? reinterpret_cast<SetDefaultDllDirectoriesFunction>(
+                              reinterpret_cast<void*>(GetProcAddress(kernel32, "SetDefaultDllDirectories")))
                         : nullptr;
     return set && set(LOAD_LIBRARY_SEARCH_SYSTEM32);
 }

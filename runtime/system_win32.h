@@ -48,7 +48,8 @@ public:
 
     // A request object over WinHTTP; nullptr when no WinHTTP session can be opened.
     std::unique_ptr<TimeRequest> CreateTimeRequest() override;
-    // WinINet: one HTTP/1.0 GET over a direct connection with the cache bypassed.
+    // WinINet: one HTTP/1.0 GET over a direct connection with the cache bypassed; at most kMaxPageBytes
+    // of the body, and within WinINet's default time-outs as a whole, however the server answers.
     Bytes HttpGet(std::string_view address) override;
     // ShellExecute "open" for absolute http:// and https:// addresses only.
     void OpenWebAddress(std::string_view address) override;

@@ -4,7 +4,9 @@
 
 // winsock2.h (through wine_win32.h) before windows.h, which would otherwise bring in the older socket
 // header.
+// clang-format off
 #include "runtime/wine_win32.h"
+// clang-format on
 
 #include <winhttp.h>
 
@@ -117,10 +119,13 @@ private:
         Watchdog& watchdog = *static_cast<Watchdog*>(context);
         WINHTTP_CONNECTION_INFO connection = {};
         DWORD size = connection.cbSize = sizeof connection;
-        bool connected = UnderWine() && WinHttp().queryOption(watchdog.request_.get(),
-                                                              WINHTTP_OPTION_CONNECTION_INFO, &connection, &size);
+        bool connected =
+            UnderWine() && WinHttp().queryOption(watchdog.request_.get(), WINHTTP_OPTION_CONNECTION_INFO,
+                                                 &connection, &size);
         watchdog.request_.reset(nullptr);
-        if (connected) ShutDownWineSocket({connection.RemoteAddress}, &connection.LocalAddress, watchdog.finished_);
+        if (connected) {
+            ShutDownWineSocket({connection.RemoteAddress}, &connection.LocalAddress, watchdog.finished_);
+        }
     }
 
     InternetHandle& request_;

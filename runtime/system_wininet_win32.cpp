@@ -3,7 +3,9 @@
 
 // winsock2.h (through wine_win32.h) before windows.h, which would otherwise bring in the older socket
 // header.
+// clang-format off
 #include "runtime/wine_win32.h"
+// clang-format on
 
 #include <wininet.h>
 
@@ -15,7 +17,6 @@
 #include "runtime/alarm_win32.h"
 #include "runtime/dynamic_win32.h"
 #include "runtime/system_win32.h"
-#include "runtime/wine_win32.h"
 
 namespace rt {
 namespace {
@@ -77,10 +78,8 @@ constexpr DWORD kReceiveMs = 30000;
 
 void SetTimeouts(HINTERNET session) {
     const std::pair<DWORD, DWORD> timeouts[] = {
-        {INTERNET_OPTION_CONNECT_TIMEOUT, kConnectMs},
-        {INTERNET_OPTION_SEND_TIMEOUT, kSendMs},
-        {INTERNET_OPTION_RECEIVE_TIMEOUT, kReceiveMs},
-        {INTERNET_OPTION_DATA_SEND_TIMEOUT, kSendMs},
+        {INTERNET_OPTION_CONNECT_TIMEOUT, kConnectMs},      {INTERNET_OPTION_SEND_TIMEOUT, kSendMs},
+        {INTERNET_OPTION_RECEIVE_TIMEOUT, kReceiveMs},      {INTERNET_OPTION_DATA_SEND_TIMEOUT, kSendMs},
         {INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, kReceiveMs},
     };
     for (auto [option, ms] : timeouts) WinInet().setOption(session, option, &ms, sizeof ms);

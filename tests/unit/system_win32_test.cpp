@@ -594,7 +594,8 @@ TEST(Win32Http, TheDateValueIsFoundWhateverTheOtherLinesHold) {
     };
     Win32System sys;
     for (const Case& c : cases) {
-        TinyServer server({"HTTP/1.1 200 OK\r\n" + c.lines + "Content-Length: 0\r\nConnection: close\r\n\r\n"});
+        TinyServer server(
+            {"HTTP/1.1 200 OK\r\n" + c.lines + "Content-Length: 0\r\nConnection: close\r\n\r\n"});
         EXPECT_EQ(AskDate(sys, server.Url("/123.123")), date) << c.name;
     }
 }
@@ -679,7 +680,9 @@ TEST(LibrarySearchTest, LibrariesBesideTheProgramAreNotFoundOnceTheSearchIsRestr
             std::fprintf(stderr, "%s\n", what);
             std::exit(code);
         };
-        if (!rt::RestrictLibrarySearchToSystemFolder()) fail(2, "SetDefaultDllDirectories is missing or failed");
+        if (!rt::RestrictLibrarySearchToSystemFolder()) {
+            fail(2, "SetDefaultDllDirectories is missing or failed");
+        }
         if (LoadLibraryW(L"orvane_planted.dll")) fail(3, "the planted library was loaded by name");
         if (LoadLibraryW(importer.c_str())) fail(4, "the planted library was loaded as an import");
         if (!LoadLibraryW(L"ws2_32.dll")) fail(5, "a system library was not found");
@@ -693,7 +696,8 @@ TEST(LibrarySearchTest, LibrariesBesideTheProgramAreNotFoundOnceTheSearchIsRestr
     HMODULE importing = LoadLibraryW(importer.c_str());
     ASSERT_NE(importing, nullptr);
     using Function = int (*)();
-    auto call = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(importing, "ImporterCallsPlanted")));
+    auto call = reinterpret_cast<Function>(
+        reinterpret_cast<void*>(GetProcAddress(importing, "ImporterCallsPlanted")));
     ASSERT_NE(call, nullptr);
     EXPECT_EQ(call(), 42);
     FreeLibrary(importing);
