@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <optional>
 #include <string>
 
 #include "runtime/alarm_win32.h"
@@ -55,23 +54,26 @@ const WinInetFunctions& WinInet() {
     return functions;
 }
 
+// A WinINet handle that may be closed from another thread (the watchdog below) while a call on it is
+// pending: the handle goes to exactly one closer.
 class InternetHandle {
 public:
     explicit InternetHandle(HINTERNET handle) : handle_(handle) {}
     InternetHandle(const InternetHandle&) = delete;
     InternetHandle& operator=(const InternetHandle&) = delete;
-    ~InternetHandle() {
-        if (handle_) WinInet().closeHandle(handle_);
+    ~InternetHandle() { reset(nullptr); }
+    void reset(HINTERNET handle) {
+        if (HINTERNET old = handle_.exchange(handle)) WinInet().closeHandle(old);
     }
-    HINTERNET get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
+    HINTERNET get() const { return handle_.load(); }
+    explicit operator bool() const { return get() != nullptr; }
 
 private:
-    HINTERNET handle_;
+    std::atomic<HINTERNET> handle_;
 };
 
-// WinINet's documented default time-outs, set explicitly because not every implementation has them
-// (wine waits for an answer without limit).
+// WinINet's documented default time-outs, set explicitly: wine has none, and on Windows the
+// machine's own settings could differ from the figures that the watchdog below counts with.
 constexpr DWORD kConnectMs = 60000;
 constexpr DWORD kSendMs = 30000;
 constexpr DWORD kReceiveMs = 30000;
@@ -85,23 +87,26 @@ void SetTimeouts(HINTERNET session) {
     for (auto [option, ms] : timeouts) WinInet().setOption(session, option, &ms, sizeof ms);
 }
 
-// How long past the deadline the wine-only watchdog waits before it ends a blocked call.
+// How long past the deadline (under wine) or past the last moment at which a call could still end by
+// its own time-out (on Windows) the watchdog waits before it ends a blocked call.
 constexpr DWORD kWatchdogMarginMs = 1000;
 
 // Bounds the whole fetch. The time the answer has, headers and body together, once the request has gone
 // out, is the receive time-out. On Windows each blocking call ends at its time-out, but a server that
 // sends a byte now and then would keep the reads going for ever: the deadline is checked between them.
+// While the answer's headers trickle in, though, the one call that reads them goes on; if a call is
+// still running when every call begun before the deadline would have ended by its time-out, the
+// watchdog closes the request handle, which cancels a blocking call (WinINet's reference of Windows 2000
+// to Vista says so; today's asks for no call to be running, but this one would never end otherwise).
 // Under wine a call that waits for an answer does not end at the receive time-out, and closing its
-// handle does not end it either: there a watchdog shuts the connection's socket down when the
-// deadline has passed by a margin, and so does the fetch itself before it closes a request whose body
+// handle does not end it either: there the watchdog shuts the connection's socket down as soon as the
+// deadline has passed by the margin, and so does the fetch itself before it closes a request whose body
 // it did not read to the end, since wine would otherwise read all the rest of it first.
 class FetchDeadline {
 public:
-    FetchDeadline(const std::wstring& host, INTERNET_PORT port) : host_(host), port_(port) {
-        if (UnderWine()) {
-            watchdog_.emplace(Expire, this);
-            watchdog_->Arm(Left() + kWatchdogMarginMs);
-        }
+    FetchDeadline(InternetHandle& request, const std::wstring& host, INTERNET_PORT port)
+        : request_(request), host_(host), port_(port) {
+        ArmWatchdog();
     }
     ~FetchDeadline() { finished_ = true; }
 
@@ -119,22 +124,32 @@ public:
         if (status != INTERNET_STATUS_REQUEST_SENT) return;
         FetchDeadline& deadline = *reinterpret_cast<FetchDeadline*>(context);
         deadline.at_ = std::min<ULONGLONG>(deadline.at_, GetTickCount64() + kReceiveMs);
-        if (deadline.watchdog_) deadline.watchdog_->Arm(deadline.Left() + kWatchdogMarginMs);
+        deadline.ArmWatchdog();
     }
 
 private:
+    void ArmWatchdog() { watchdog_.Arm(Left() + (UnderWine() ? 0 : kReceiveMs) + kWatchdogMarginMs); }
+
     ULONGLONG Left() const {
         ULONGLONG now = GetTickCount64();
         return at_ > now ? at_ - now : 0;
     }
 
-    static void Expire(void* context) { static_cast<FetchDeadline*>(context)->EndConnection(); }
+    static void Expire(void* context) {
+        FetchDeadline& deadline = *static_cast<FetchDeadline*>(context);
+        if (UnderWine()) {
+            deadline.EndConnection();
+        } else {
+            deadline.request_.reset(nullptr);
+        }
+    }
 
+    InternetHandle& request_;
     std::wstring host_;
     INTERNET_PORT port_;
     std::atomic<ULONGLONG> at_ = GetTickCount64() + kConnectMs + kSendMs + kReceiveMs;
     std::atomic<bool> finished_ = false;
-    std::optional<Alarm> watchdog_;  // declared last: destroyed first, waiting for a running call
+    Alarm watchdog_{Expire, this};  // declared last: destroyed first, waiting for a running call
 };
 
 }  // namespace
@@ -169,9 +184,11 @@ Bytes Win32System::HttpGet(std::string_view address) {
     // implementation of WinINet.
     DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE;
     if (parts.nScheme == INTERNET_SCHEME_HTTPS) flags |= INTERNET_FLAG_SECURE;
-    FetchDeadline deadline(host, parts.nPort);
-    InternetHandle request(api.openRequest(connection.get(), L"GET", path.c_str(), L"HTTP/1.0", nullptr,
-                                           nullptr, flags, reinterpret_cast<DWORD_PTR>(&deadline)));
+    // Declared in this order so that the watchdog has ended before the request closes.
+    InternetHandle request(nullptr);
+    FetchDeadline deadline(request, host, parts.nPort);
+    request.reset(api.openRequest(connection.get(), L"GET", path.c_str(), L"HTTP/1.0", nullptr, nullptr,
+                                  flags, reinterpret_cast<DWORD_PTR>(&deadline)));
     if (!request) return {};
     api.setStatusCallback(request.get(), FetchDeadline::RequestSent);
     if (!api.sendRequest(request.get(), nullptr, 0, nullptr, 0)) return {};

@@ -195,7 +195,9 @@ class HostilePageTest(ProgramTestCase):
         cases = [
             # name, pieces, update window shown, shortest and longest time to the next tick in seconds
             ("accepts and never answers", [(b"", 60)], False, 28, 36),
-            ("a byte every two seconds", itertools.chain([(head, 0)], endless(b"x", 2)), False, 28, 36),
+            ("a header line, a byte every two seconds",
+             itertools.chain([(b"HTTP/1.0 200 OK\r\nX-Slow: ", 0)], endless(b"x", 2)), False, 28, 36),
+            ("a body, a byte every two seconds", itertools.chain([(head, 0)], endless(b"x", 2)), False, 28, 36),
             ("endless body without a length", itertools.chain([(head, 0)], endless(b"y" * 65536)), False,
              0, 5),
             ("256 MiB starting with a page naming 3.1", huge_page(), True, 0, 5),
