@@ -4,7 +4,7 @@ driven through the real buttons of the main window."""
 import time
 
 from harness import (FAILURE_TEXT, Main, ProgramTestCase, closed_port, exact_second_answer, fixed_date_answer,
-                     http_reply, parse_date_text, wait_until)
+                     parse_date_text, wait_until)
 
 # Headers that the HTTP client adds by itself; the program adds none of its own.
 CLIENT_HEADERS = {"host", "user-agent", "connection", "accept", "cache-control", "pragma", "content-length"}
@@ -40,7 +40,8 @@ class TimeQueryTest(ProgramTestCase):
             ("no Date header", fixed_date_answer("200 OK", None), False, 0, 3),
             ("garbage Date", fixed_date_answer("200 OK", "yesterday, at noon"), False, 0, 3),
             ("a NUL byte in another header line",
-             lambda request: http_reply("200 OK", [("X-Odd", "a\0b"), ("Date", date)]), True, 0, 3),
+             lambda request: (f"HTTP/1.1 200 OK\r\nX-Odd: a\0b\r\nDate: {date}\r\nContent-Length: 0\r\n"
+                              "Connection: close\r\n\r\n").encode("latin-1"), True, 0, 3),
             ("blanks around the Date value", fixed_date_answer("200 OK", f"  \t{date}   "), True, 0, 3),
             ("closed port", None, False, 0, 3),
             # The receive time-out (5 s) ends the attempt; all four time-outs together bound it.
