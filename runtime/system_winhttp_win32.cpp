@@ -13,11 +13,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "runtime/alarm_win32.h"
 #include "runtime/dynamic_win32.h"
 #include "runtime/system_win32.h"
+#include "runtime/web_address.h"
 
 namespace rt {
 namespace {
@@ -25,7 +27,6 @@ namespace {
 struct WinHttpFunctions {
     decltype(&WinHttpOpen) open = nullptr;
     decltype(&WinHttpCloseHandle) closeHandle = nullptr;
-    decltype(&WinHttpCrackUrl) crackUrl = nullptr;
     decltype(&WinHttpConnect) connect = nullptr;
     decltype(&WinHttpOpenRequest) openRequest = nullptr;
     decltype(&WinHttpSetTimeouts) setTimeouts = nullptr;
@@ -44,17 +45,17 @@ const WinHttpFunctions& WinHttp() {
     static const WinHttpFunctions functions = [] {
         static const DynamicLibrary library(L"winhttp.dll");
         WinHttpFunctions f;
-        f.complete =
-            library.Resolve(f.open, "WinHttpOpen") && library.Resolve(f.closeHandle, "WinHttpCloseHandle") &&
-            library.Resolve(f.crackUrl, "WinHttpCrackUrl") && library.Resolve(f.connect, "WinHttpConnect") &&
-            library.Resolve(f.openRequest, "WinHttpOpenRequest") &&
-            library.Resolve(f.setTimeouts, "WinHttpSetTimeouts") &&
-            library.Resolve(f.setOption, "WinHttpSetOption") &&
-            library.Resolve(f.setStatusCallback, "WinHttpSetStatusCallback") &&
-            library.Resolve(f.queryOption, "WinHttpQueryOption") &&
-            library.Resolve(f.queryHeaders, "WinHttpQueryHeaders") &&
-            library.Resolve(f.sendRequest, "WinHttpSendRequest") &&
-            library.Resolve(f.receiveResponse, "WinHttpReceiveResponse");
+        f.complete = library.Resolve(f.open, "WinHttpOpen") &&
+                     library.Resolve(f.closeHandle, "WinHttpCloseHandle") &&
+                     library.Resolve(f.connect, "WinHttpConnect") &&
+                     library.Resolve(f.openRequest, "WinHttpOpenRequest") &&
+                     library.Resolve(f.setTimeouts, "WinHttpSetTimeouts") &&
+                     library.Resolve(f.setOption, "WinHttpSetOption") &&
+                     library.Resolve(f.setStatusCallback, "WinHttpSetStatusCallback") &&
+                     library.Resolve(f.queryOption, "WinHttpQueryOption") &&
+                     library.Resolve(f.queryHeaders, "WinHttpQueryHeaders") &&
+                     library.Resolve(f.sendRequest, "WinHttpSendRequest") &&
+                     library.Resolve(f.receiveResponse, "WinHttpReceiveResponse");
         return f;
     }();
     return functions;
@@ -156,27 +157,14 @@ public:
 
     // Only synchronous requests are made: Send returns when the answer's headers are in.
     void Open(std::string_view method, std::string_view address, bool /*async*/) override {
-        std::wstring url = ToWide(address);
-        URL_COMPONENTS parts = {};
-        parts.dwStructSize = sizeof parts;
-        parts.dwHostNameLength = DWORD(-1);
-        parts.dwUrlPathLength = DWORD(-1);
-        parts.dwExtraInfoLength = DWORD(-1);
-        if (url.empty() || !WinHttp().crackUrl(url.c_str(), DWORD(url.size()), 0, &parts)) return;
-        if ((parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) ||
-            parts.dwHostNameLength == 0) {
-            return;
-        }
-        std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
-        std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
-        path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
-        if (path.empty()) path = L"/";
-
-        connection_.reset(WinHttp().connect(session_.get(), host.c_str(), parts.nPort, 0));
+        const std::optional<WebAddress> parts = SplitWebAddress(address);
+        if (!parts) return;
+        connection_.reset(WinHttp().connect(session_.get(), ToWide(parts->host).c_str(), parts->port, 0));
         if (!connection_) return;
-        DWORD flags = parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0;
-        request_.reset(WinHttp().openRequest(connection_.get(), ToWide(method).c_str(), path.c_str(), nullptr,
-                                             WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
+        DWORD flags = parts->secure ? WINHTTP_FLAG_SECURE : 0;
+        request_.reset(WinHttp().openRequest(connection_.get(), ToWide(method).c_str(),
+                                             ToWide(parts->target).c_str(), nullptr, WINHTTP_NO_REFERER,
+                                             WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
         if (!request_) return;
         WinHttp().setTimeouts(request_.get(), timeouts_[0], timeouts_[1], timeouts_[2], timeouts_[3]);
         // The receive time-out bounds each read; on Windows this bounds the whole of the answer's headers

@@ -11,17 +11,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <string>
 
 #include "runtime/alarm_win32.h"
 #include "runtime/dynamic_win32.h"
 #include "runtime/system_win32.h"
+#include "runtime/web_address.h"
 
 namespace rt {
 namespace {
 
 struct WinInetFunctions {
-    decltype(&InternetCrackUrlW) crackUrl = nullptr;
     decltype(&InternetOpenW) open = nullptr;
     decltype(&InternetSetOptionW) setOption = nullptr;
     decltype(&InternetSetStatusCallbackW) setStatusCallback = nullptr;
@@ -39,8 +40,7 @@ const WinInetFunctions& WinInet() {
     static const WinInetFunctions functions = [] {
         static const DynamicLibrary library(L"wininet.dll");
         WinInetFunctions f;
-        f.complete = library.Resolve(f.crackUrl, "InternetCrackUrlW") &&
-                     library.Resolve(f.open, "InternetOpenW") &&
+        f.complete = library.Resolve(f.open, "InternetOpenW") &&
                      library.Resolve(f.setOption, "InternetSetOptionW") &&
                      library.Resolve(f.setStatusCallback, "InternetSetStatusCallbackW") &&
                      library.Resolve(f.connect, "InternetConnectW") &&
@@ -157,38 +157,26 @@ private:
 Bytes Win32System::HttpGet(std::string_view address) {
     const WinInetFunctions& api = WinInet();
     if (!api.complete) return {};
-    std::wstring url = ToWide(address);
-    URL_COMPONENTSW parts = {};
-    parts.dwStructSize = sizeof parts;
-    parts.dwHostNameLength = DWORD(-1);
-    parts.dwUrlPathLength = DWORD(-1);
-    parts.dwExtraInfoLength = DWORD(-1);
-    if (url.empty() || !api.crackUrl(url.c_str(), DWORD(url.size()), 0, &parts)) return {};
-    if ((parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) ||
-        parts.dwHostNameLength == 0) {
-        return {};
-    }
-    std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
-    std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
-    path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
-    if (path.empty()) path = L"/";
+    const std::optional<WebAddress> parts = SplitWebAddress(address);
+    if (!parts) return {};
+    const std::wstring host = ToWide(parts->host);
 
     InternetHandle session(api.open(L"Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)",
                                     INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
     if (!session) return {};
     SetTimeouts(session.get());
     InternetHandle connection(
-        api.connect(session.get(), host.c_str(), parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
+        api.connect(session.get(), host.c_str(), parts->port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
     if (!connection) return {};
     // The version is named in the request itself: the session-wide option does not reach every
     // implementation of WinINet.
     DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE;
-    if (parts.nScheme == INTERNET_SCHEME_HTTPS) flags |= INTERNET_FLAG_SECURE;
+    if (parts->secure) flags |= INTERNET_FLAG_SECURE;
     // Declared in this order so that the watchdog has ended before the request closes.
     InternetHandle request(nullptr);
-    FetchDeadline deadline(request, host, parts.nPort);
-    request.reset(api.openRequest(connection.get(), L"GET", path.c_str(), L"HTTP/1.0", nullptr, nullptr,
-                                  flags, reinterpret_cast<DWORD_PTR>(&deadline)));
+    FetchDeadline deadline(request, host, parts->port);
+    request.reset(api.openRequest(connection.get(), L"GET", ToWide(parts->target).c_str(), L"HTTP/1.0",
+                                  nullptr, nullptr, flags, reinterpret_cast<DWORD_PTR>(&deadline)));
     if (!request) return {};
     api.setStatusCallback(request.get(), FetchDeadline::RequestSent);
     if (!api.sendRequest(request.get(), nullptr, 0, nullptr, 0)) return {};
