@@ -151,7 +151,7 @@ private:
         bool trayAdded = false;
         bool built = false;  // all units exist; only a built window raises its will-be-destroyed event
         bool closing = false;
-        int position = kPositionNormal;
+        int position = kPositionCentred;  // built centred; reads so until the position is written
         int lastFocus = -1;  // the unit that held the focus when the window was last deactivated
         HBITMAP background = nullptr;
     };

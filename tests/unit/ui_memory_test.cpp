@@ -421,21 +421,22 @@ TEST_F(MemoryUiTest, FocusSetInCreatedWinsAtTheShowAndGotFocusIsRaisedOnEveryGai
     ASSERT_TRUE(ui.Activate(WindowId::Main));
     EXPECT_EQ(Count("OnComboFocus"), 2);
 
-    // A click into a unit of the inactive window gives the focus straight to that unit.
+    // A click into a unit of the inactive window activates it first, which gives the box the focus
+    // back, and then moves the focus to the unit clicked.
     ui.Activate(WindowId::Update);
     ASSERT_TRUE(ui.Click(U(按钮)));
     EXPECT_EQ(FocusedIndex(), 按钮);
-    EXPECT_EQ(Count("OnComboFocus"), 2);
-    ui.SetFocus(U(组合框));  // from code it is a gain as well
     EXPECT_EQ(Count("OnComboFocus"), 3);
+    ui.SetFocus(U(组合框));  // from code it is a gain as well
+    EXPECT_EQ(Count("OnComboFocus"), 4);
 
     // Hiding the active window activates the other one; a message box takes the activation meanwhile.
     ui.Activate(WindowId::Update);
     ui.SetVisible(WindowId::Update, false);
     EXPECT_EQ(ui.ActiveWindow(), WindowId::Main);
-    EXPECT_EQ(Count("OnComboFocus"), 4);
-    ui.ShowMessageBox("m", 0x40, "c");
     EXPECT_EQ(Count("OnComboFocus"), 5);
+    ui.ShowMessageBox("m", 0x40, "c");
+    EXPECT_EQ(Count("OnComboFocus"), 6);
 }
 
 TEST_F(MemoryUiTest, UpdateWindowFocusGoesToButton2AndTabCyclesItsThreeTabStops) {
