@@ -113,10 +113,11 @@ inline constexpr ui::WindowDesc kWindow = {
     .onDestroying = "OnDestroying",
 };
 
-// A second window, hidden when loaded, that Esc does not close: its one button is its only tab stop.
+// A second window, hidden when loaded, that Esc does not close: its button is its only tab stop.
 inline constexpr ui::UnitDesc kSideUnits[] = {
     {.name = "按钮", .kind = UnitKind::PushButton, .left = 10, .top = 10, .width = 60, .height = 24,
      .text = "旁", .tabStop = true},
+    {.name = "编辑框", .kind = UnitKind::EditBox, .left = 10, .top = 40, .width = 60, .height = 22},
 };
 inline constexpr ui::WindowDesc kSide = {
     .name = "旁窗", .title = "旁窗", .width = 120, .height = 80, .visible = false, .units = kSideUnits,
@@ -399,8 +400,10 @@ TYPED_TEST_P(UiContract, CheckBoxTogglesBeforeItsClickedEventAndCodeWritesRaiseN
     std::vector<bool> seen;
     this->events.on["OnCheck"] = [&] { seen.push_back(ui.GetChecked(U(选择框))); };
     ui.SetChecked(U(选择框), false);
+    EXPECT_FALSE(ui.GetChecked(U(选择框)));
     ui.SetChecked(U(选择框), true);
     this->Dispatch();
+    EXPECT_TRUE(ui.GetChecked(U(选择框)));
     EXPECT_TRUE(seen.empty());
     ASSERT_TRUE(this->driver->Click(U(选择框)));
     ASSERT_TRUE(this->driver->Click(U(选择框)));
@@ -496,9 +499,12 @@ TYPED_TEST_P(UiContract, FocusFromCodeWaitsForTheActivationAndActivationGivesItB
     this->driver->Focus(U(组合框));
     EXPECT_EQ(this->events.Count("OnComboFocus"), 1);
 
-    // Another window takes the activation; coming back gives the focus back to the box.
+    // Given to a unit of a window loaded hidden, the focus goes there when the window is shown. That
+    // window takes the activation; coming back gives the focus back to the box.
+    ASSERT_TRUE(ui.LoadWindow(WindowId::Update));
+    ui.SetFocus({WindowId::Update, 1});
     this->ShowSide();
-    EXPECT_EQ(this->Focused(WindowId::Update), 0);
+    EXPECT_EQ(this->Focused(WindowId::Update), 1);
     EXPECT_EQ(this->Focused(), -1);
     this->driver->Activate(WindowId::Main);
     EXPECT_EQ(this->Focused(), 组合框);
@@ -507,7 +513,7 @@ TYPED_TEST_P(UiContract, FocusFromCodeWaitsForTheActivationAndActivationGivesItB
     // Given from code while the window is inactive: the unit gets it at the next activation.
     this->driver->Activate(WindowId::Update);
     ui.SetFocus(U(数字));
-    EXPECT_EQ(this->Focused(WindowId::Update), 0);
+    EXPECT_EQ(this->Focused(WindowId::Update), 1);
     this->driver->Activate(WindowId::Main);
     EXPECT_EQ(this->Focused(), 数字);
 
