@@ -14,9 +14,10 @@
 // gets it, among equal tab orders the one stored last. Every focus gain raises the unit's got-focus
 // event: the user's input, Tab, the window becoming active again, and SetFocus from code alike. SetFocus
 // on a window that is not active (hidden, minimised or behind the other one) only records the unit, which
-// gains the focus (and raises its event) when the window is activated. Disabling the focused unit of the active window hands the focus to the
-// window itself (no unit holds it). Input to a unit of an inactive window activates the window first
-// (its remembered unit, or the rule's, gains the focus) and then moves the focus to the unit.
+// gains the focus (and raises its event) when the window is activated. Disabling the focused unit of the
+// active window hands the focus to the window itself (no unit holds it). Input to a unit of an inactive
+// window activates the window first (its remembered unit, or the rule's, gains the focus) and then moves
+// the focus to the unit.
 // Showing a window, restoring it from minimised, popping up its menu, and the user's input to it make it
 // the active window; hiding, minimising or destroying the active window activates the other open one.
 // A message box deactivates the active window while it is open and activates it again when it closes.

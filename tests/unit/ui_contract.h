@@ -57,7 +57,13 @@ inline constexpr ui::UnitDesc kUnits[] = {
      .tabStop = true,
      .tabOrder = 1,
      .digitsOnly = true},
-    {.name = "文本", .kind = UnitKind::EditBox, .left = 10, .top = 40, .width = 80, .height = 22, .tabStop = true},
+    {.name = "文本",
+     .kind = UnitKind::EditBox,
+     .left = 10,
+     .top = 40,
+     .width = 80,
+     .height = 22,
+     .tabStop = true},
     {.name = "选择框",
      .kind = UnitKind::CheckBox,
      .left = 10,
@@ -98,7 +104,13 @@ inline constexpr ui::UnitDesc kUnits[] = {
      .text = "灰",
      .disabled = true,
      .tabStop = true},
-    {.name = "标签", .kind = UnitKind::Label, .left = 120, .top = 70, .width = 70, .height = 20, .text = "标签"},
+    {.name = "标签",
+     .kind = UnitKind::Label,
+     .left = 120,
+     .top = 70,
+     .width = 70,
+     .height = 20,
+     .text = "标签"},
 };
 
 inline constexpr ui::WindowDesc kWindow = {
@@ -115,13 +127,23 @@ inline constexpr ui::WindowDesc kWindow = {
 
 // A second window, hidden when loaded, that Esc does not close: its button is its only tab stop.
 inline constexpr ui::UnitDesc kSideUnits[] = {
-    {.name = "按钮", .kind = UnitKind::PushButton, .left = 10, .top = 10, .width = 60, .height = 24,
-     .text = "旁", .tabStop = true},
+    {.name = "按钮",
+     .kind = UnitKind::PushButton,
+     .left = 10,
+     .top = 10,
+     .width = 60,
+     .height = 24,
+     .text = "旁",
+     .tabStop = true},
     {.name = "编辑框", .kind = UnitKind::EditBox, .left = 10, .top = 40, .width = 60, .height = 22},
 };
-inline constexpr ui::WindowDesc kSide = {
-    .name = "旁窗", .title = "旁窗", .width = 120, .height = 80, .visible = false, .units = kSideUnits,
-    .menu = {}};
+inline constexpr ui::WindowDesc kSide = {.name = "旁窗",
+                                         .title = "旁窗",
+                                         .width = 120,
+                                         .height = 80,
+                                         .visible = false,
+                                         .units = kSideUnits,
+                                         .menu = {}};
 
 inline constexpr ui::Unit U(C index) { return {WindowId::Main, index}; }
 
@@ -137,13 +159,13 @@ struct Events {
     int Count(const std::string& name) const { return int(std::count(log.begin(), log.end(), name)); }
 };
 
-#define UI_CONTRACT_BIND(handler)                                                                     \
-    ui::HandlerBinding {                                                                              \
+#define UI_CONTRACT_BIND(handler)                                                                \
+    ui::HandlerBinding {                                                                         \
 #handler, [](void* c, const ui::EventArgs&) { static_cast<Events*>(c)->Fire(#handler); } \
     }
 inline const ui::HandlerBinding kBindings[] = {
-    UI_CONTRACT_BIND(OnTick),    UI_CONTRACT_BIND(OnCheck),   UI_CONTRACT_BIND(OnComboFocus),
-    UI_CONTRACT_BIND(OnButton),  UI_CONTRACT_BIND(OnCreated), UI_CONTRACT_BIND(OnDestroying),
+    UI_CONTRACT_BIND(OnTick),   UI_CONTRACT_BIND(OnCheck),   UI_CONTRACT_BIND(OnComboFocus),
+    UI_CONTRACT_BIND(OnButton), UI_CONTRACT_BIND(OnCreated), UI_CONTRACT_BIND(OnDestroying),
 };
 #undef UI_CONTRACT_BIND
 
@@ -423,15 +445,10 @@ TYPED_TEST_P(UiContract, DigitFilterOfTypedInput) {
         const char* free;    // in an ordinary box
     };
     const Case cases[] = {
-        {"12", "712", "12"},
-        {"1a2", "712", "1a2"},
-        {"-5", "7-5", "-5"},
-        {"x.+ ", "7", "x.+ "},
-        {"中1文", "71", "中1文"},
-        {"a5-x7.中", "75-7", "a5-x7.中"},
+        {"12", "712", "12"},   {"1a2", "712", "1a2"},    {"-5", "7-5", "-5"},
+        {"x.+ ", "7", "x.+ "}, {"中1文", "71", "中1文"}, {"a5-x7.中", "75-7", "a5-x7.中"},
         {"3\b", "7", ""},  // control keys pass
-        {"\b\b", "", ""},
-        {"好\b", "", ""},
+        {"\b\b", "", ""},      {"好\b", "", ""},
     };
     ui::Ui& ui = this->Ui();
     this->Start();
@@ -559,7 +576,8 @@ TYPED_TEST_P(UiContract, DisablingTheFocusedUnitHandsTheFocusToTheWindow) {
     EXPECT_EQ(this->events.Count("OnComboFocus"), 0);
 }
 
-// ---- Esc ---------------------------------------------------------------------------------------------------
+// ---- Esc
+// ---------------------------------------------------------------------------------------------------
 
 TYPED_TEST_P(UiContract, EscClosesWhereverTheFocusIsUnlessAnOpenListTakesIt) {
     struct Case {
@@ -569,9 +587,9 @@ TYPED_TEST_P(UiContract, EscClosesWhereverTheFocusIsUnlessAnOpenListTakesIt) {
         bool closes;
     };
     const Case cases[] = {
-        {"window", -1, false, true},         {"edit box", 文本, false, true},
-        {"check box", 选择框, false, true},  {"push button", 按钮, false, true},
-        {"combo box", 组合框, false, true},  {"combo box with its list open", 组合框, true, false},
+        {"window", -1, false, true},        {"edit box", 文本, false, true},
+        {"check box", 选择框, false, true}, {"push button", 按钮, false, true},
+        {"combo box", 组合框, false, true}, {"combo box with its list open", 组合框, true, false},
     };
     ui::Ui& ui = this->Ui();
     for (const Case& c : cases) {

@@ -28,9 +28,7 @@ public:
     bool Type(ui::Unit unit, std::string_view text) { return ui_.TypeText(unit, text); }
     bool OpenList(ui::Unit unit) { return ui_.OpenComboList(unit); }
     bool ListOpen(ui::Unit unit) { return ui_.ComboListOpen(unit); }
-    void PressTab(WindowId window, bool shift) {
-        shift ? ui_.PressShiftTab(window) : ui_.PressTab(window);
-    }
+    void PressTab(WindowId window, bool shift) { shift ? ui_.PressShiftTab(window) : ui_.PressTab(window); }
     void PressEsc(WindowId window) { ui_.PressEsc(window); }
     int FocusedUnit(WindowId window) {
         if (ui_.ActiveWindow() != window) return -1;

@@ -35,7 +35,8 @@ public:
         HWND probe =
             CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
         if (!probe) {
-            std::fprintf(stderr, "*** ui_contract_win32_test: no display, so no window can be made: SKIPPED ***\n");
+            std::fprintf(stderr,
+                         "*** ui_contract_win32_test: no display, so no window can be made: SKIPPED ***\n");
             return false;
         }
         DestroyWindow(probe);
