@@ -1,6 +1,21 @@
 #pragma once
 // The window layer as the handlers see it. Two implementations: Win32 (the program) and in-memory
 // (virtual milliseconds, scripted input, recorded output) for the tests. Texts are code page 936 bytes.
+// Both keep the same rules, which one suite of tests holds them to:
+//
+// Keyboard focus. Units of kind edit box, picture button, push button, check box and combo box can hold
+// it, while they are enabled. When a window is activated, the unit that held the focus when it was last
+// deactivated gets it back; when that unit cannot take it (none yet, or disabled since), the visible,
+// enabled tab stop with the lowest tab order gets it, among equal tab orders the one stored last. A
+// press into a unit of an inactive window activates the window first (by that rule) and then moves the
+// focus to the unit pressed. Disabling the unit that holds the focus hands it to the window itself, where
+// no unit holds it and the window's keys still arrive; re-enabling the unit does not give it back.
+// Tab moves forward among the visible, enabled tab stops in that order and wraps, Shift+Tab backward;
+// from a unit that is no tab stop the key goes on from that unit's place in the order.
+//
+// Esc, in a window whose description says Esc closes, destroys the window (raising its will-be-destroyed
+// event) wherever the focus is, unless the focus is in a combo box whose list is dropped down: the list
+// takes the key and closes.
 
 #include <cstdint>
 #include <span>
@@ -68,7 +83,10 @@ public:
     virtual bool IsOpen(WindowId id) const = 0;
 
     // Window properties. On a window that is not open, reads give the stored description's values
-    // and writes do nothing.
+    // and writes do nothing: the visibility it loads with and, as every window is built centred on the
+    // primary screen, the centred place and the position kPositionCentred. An open window reads
+    // kPositionCentred too until its position is written. Positions outside 0 .. 3 count as the nearer
+    // of normal and maximised.
     virtual bool IsVisible(WindowId id) = 0;
     virtual void SetVisible(WindowId id, bool visible) = 0;
     virtual int Position(WindowId id) = 0;
@@ -95,6 +113,8 @@ public:
     virtual void SetDisabled(Unit unit, bool disabled) = 0;
     virtual int Width(Unit unit) = 0;
     virtual int Height(Unit unit) = 0;
+    // Gives the unit the keyboard focus when its window is active; a window that is not active (or not
+    // shown yet) gives it to the unit when activated. A disabled unit takes nothing.
     virtual void SetFocus(Unit unit) = 0;
 
     // Combo box list and multi-line edit box.

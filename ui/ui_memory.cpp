@@ -148,6 +148,7 @@ void MemoryUi::Destroy(WindowId id) {
     Raise(id, w.handlers.onDestroying);
     RemoveTrayIcon(id);  // no icon outlives its window
     w.open = w.destroying = w.visible = w.minimised = false;
+    if (openList_ && openList_->window == id) CloseComboList();
     w.units.clear();
     w.focus.reset();
     ++w.destroys;
@@ -273,8 +274,18 @@ bool MemoryUi::GetDisabled(Unit unit) {
     return s != nullptr ? s->disabled : Desc(unit).disabled;
 }
 
+// A disabled unit cannot hold the keyboard focus: disabling the unit that holds it in the active window
+// hands the focus to the window itself, so the window's keys (Esc, Tab) still arrive. The unit that an
+// inactive window remembers stays remembered; the focus rule passes over it on activation.
 void MemoryUi::SetDisabled(Unit unit, bool disabled) {
-    if (UnitState* s = Live(unit)) s->disabled = disabled;
+    UnitState* s = Live(unit);
+    if (s == nullptr) return;
+    s->disabled = disabled;
+    Window& w = W(unit.window);
+    if (disabled && active_ == unit.window && w.focus == unit.index) {
+        w.focus.reset();
+        CloseComboList();
+    }
 }
 
 int MemoryUi::Width(Unit unit) { return Desc(unit).width; }
@@ -623,6 +634,7 @@ void MemoryUi::ActivateWindow(WindowId id, std::optional<int> focusUnit) {
 
 void MemoryUi::LoseActivation(WindowId id) {
     if (active_ != id) return;
+    CloseComboList();
     active_.reset();
     for (size_t i = 0; i < std::size(windows_); ++i) {
         const Window& other = windows_[i];
@@ -636,14 +648,11 @@ void MemoryUi::LoseActivation(WindowId id) {
 void MemoryUi::MoveFocus(WindowId id, int index) {
     Window& w = W(id);
     if (active_ != id) {
-        if (w.visible && !w.minimised) {
-            ActivateWindow(id, index);
-        } else {
-            w.focus = index;  // gains the focus when the window is shown
-        }
+        w.focus = index;  // gains the focus when the window is activated; code activates no window
         return;
     }
     if (w.focus == index) return;
+    CloseComboList();
     w.focus = index;
     Raise(id, w.handlers.units[size_t(index)].onFocus);
 }
@@ -700,14 +709,12 @@ bool MemoryUi::UnitTakesInput(Unit unit) const {
     return !W(unit.window).units[size_t(unit.index)].disabled;
 }
 
+// Input to an inactive window activates it first, which gives the focus to the unit the focus rule
+// names; the press then moves it on to the unit pressed.
 bool MemoryUi::UserFocus(Unit unit) {
     ++inputCount_;
-    if (!CanTakeFocus(unit.window, unit.index)) return true;
-    if (active_ != unit.window) {
-        ActivateWindow(unit.window, unit.index);
-    } else {
-        MoveFocus(unit.window, unit.index);
-    }
+    ActivateWindow(unit.window);
+    if (W(unit.window).open && CanTakeFocus(unit.window, unit.index)) MoveFocus(unit.window, unit.index);
     return true;
 }
 
@@ -760,8 +767,22 @@ bool MemoryUi::ChooseComboItem(Unit unit, int index) {
     UserFocus(unit);
     if (UnitState* s = Live(unit); s != nullptr && size_t(index) < s->items.size())
         s->text = s->items[size_t(index)];
+    CloseComboList();
     return true;
 }
+
+bool MemoryUi::OpenComboList(Unit unit) {
+    if (!UnitTakesInput(unit) || Desc(unit).kind != UnitKind::ComboBox) return false;
+    UserFocus(unit);
+    if (W(unit.window).open && W(unit.window).focus == unit.index) openList_ = unit;
+    return true;
+}
+
+bool MemoryUi::ComboListOpen(Unit unit) const {
+    return openList_ && openList_->window == unit.window && openList_->index == unit.index;
+}
+
+void MemoryUi::CloseComboList() { openList_.reset(); }
 
 bool MemoryUi::Focus(Unit unit) {
     if (!UnitTakesInput(unit) || !CanHoldFocus(Desc(unit).kind)) return false;
@@ -782,11 +803,19 @@ bool MemoryUi::PressShiftTab(WindowId window) {
     return !W(window).open || MoveTab(window, true);
 }
 
+// The key goes to the unit that holds the focus: an open drop-down list takes it and closes; otherwise
+// it closes the window when its description says so, wherever the focus is.
 bool MemoryUi::PressEsc(WindowId window) {
     if (!WindowTakesInput(window)) return false;
     ++inputCount_;
     ActivateWindow(window);
-    if (W(window).open && W(window).desc->escCloses) Destroy(window);
+    const Window& w = W(window);
+    if (!w.open) return true;
+    if (w.focus && ComboListOpen({window, *w.focus})) {
+        CloseComboList();
+    } else if (w.desc->escCloses) {
+        Destroy(window);
+    }
     return true;
 }
 

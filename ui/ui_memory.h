@@ -13,8 +13,11 @@
 // focus (none yet, or hidden or disabled since), the visible, enabled tab stop with the lowest tab order
 // gets it, among equal tab orders the one stored last. Every focus gain raises the unit's got-focus
 // event: the user's input, Tab, the window becoming active again, and SetFocus from code alike. SetFocus
-// on a window that is hidden or minimised only records the unit, which gains the focus (and raises its
-// event) when the window is shown. Disabling the focused unit leaves the focus where it is.
+// on a window that is not active (hidden, minimised or behind the other one) only records the unit, which
+// gains the focus (and raises its event) when the window is activated. Disabling the focused unit of the
+// active window hands the focus to the window itself (no unit holds it). Input to a unit of an inactive
+// window activates the window first (its remembered unit, or the rule's, gains the focus) and then moves
+// the focus to the unit.
 // Showing a window, restoring it from minimised, popping up its menu, and the user's input to it make it
 // the active window; hiding, minimising or destroying the active window activates the other open one.
 // A message box deactivates the active window while it is open and activates it again when it closes.
@@ -111,7 +114,11 @@ public:
     // The tray icon's notification: 0x202, 0x203, 0x205, 0x7B raise the tray event with kinds 1, 2, 3, 3;
     // other mouse messages raise nothing. False when the window has no tray icon or a message box is open.
     bool TrayMouse(WindowId window, unsigned mouseMessage);
-    bool ChooseComboItem(Unit unit, int index);  // picks a list entry into the edit text
+    bool ChooseComboItem(Unit unit, int index);  // picks a list entry into the edit text; the list closes
+    // Drops the combo box's list down (a press on its arrow): the box takes the focus, and the list stays
+    // open until Esc, a chosen entry, the focus leaving the box or the window losing the activation.
+    bool OpenComboList(Unit unit);
+    bool ComboListOpen(Unit unit) const;
 
     // Modal loops. A message box calls onMessageBox when it opens; the box then stays open (dispatching
     // timers, posted requests and scheduled actions) for the returned milliseconds, and returns IDOK (1).
@@ -286,11 +293,13 @@ private:
     bool WindowTakesInput(WindowId id) const;
     bool UnitTakesInput(Unit unit) const;
     bool UserFocus(Unit unit);
+    void CloseComboList();
 
     rt::VirtualClock& clock_;
     int screenWidth_, screenHeight_;
     Window windows_[2];
     std::optional<WindowId> active_;
+    std::optional<Unit> openList_;  // the combo box whose drop-down list is open
     std::deque<Posted> posted_;
     std::multimap<uint64_t, std::function<void()>> actions_;  // equal times run in the order added
     int messageBoxDepth_ = 0;

@@ -146,7 +146,7 @@ void Win32Ui::SetVisible(WindowId id, bool visible) {
 
 int Win32Ui::Position(WindowId id) {
     LiveWindow* w = Live(id);
-    return w ? w->position : kPositionNormal;
+    return w ? w->position : kPositionCentred;  // as the window is built
 }
 
 void Win32Ui::SetPosition(WindowId id, int position) {
@@ -306,11 +306,14 @@ int Win32Ui::Height(Unit unit) { return UnitSize(unit).cy; }
 void Win32Ui::SetFocus(Unit unit) {
     LiveWindow* w = Live(unit.window);
     HWND h = UnitWindow(unit);
-    if (!h) return;
+    // A disabled unit cannot take the focus (SetFocus fails on it), nor is it remembered for later.
+    if (!h || !IsWindowEnabled(h)) return;
     // Remembered as the unit to get the focus back, so a window that is not active yet (or hidden)
     // gives it to this unit when it is activated.
     w->lastFocus = unit.index;
-    if (GetActiveWindow() == w->hwnd) ::SetFocus(h);
+    // A unit that holds the focus already (a combo box in its edit field) keeps it: no second gain.
+    HWND focus = GetFocus();
+    if (GetActiveWindow() == w->hwnd && focus != h && !IsChild(h, focus)) ::SetFocus(h);
 }
 
 int Win32Ui::ComboItemCount(Unit unit) {
@@ -696,20 +699,25 @@ void Win32Ui::MoveFocusByTab(LiveWindow& w, bool backward) {
         if (d.units[i].tabStop && CanTakeFocus(w, int(i))) order.push_back(int(i));
     }
     if (order.empty()) return;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    auto before = [&](int a, int b) {
         if (d.units[size_t(a)].tabOrder != d.units[size_t(b)].tabOrder) {
             return d.units[size_t(a)].tabOrder < d.units[size_t(b)].tabOrder;
         }
         return a > b;
-    });
+    };
+    std::sort(order.begin(), order.end(), before);
+    // From a unit that is no tab stop the key goes on from that unit's place in the order, as a dialog's
+    // next tab item follows the control it starts from; from no unit it starts at an end.
     int current = UnitOf(w, GetFocus());
-    auto at = std::find(order.begin(), order.end(), current);
     int next;
-    if (at == order.end()) {
+    if (current < 0) {
         next = backward ? order.back() : order.front();
+    } else if (!backward) {
+        auto after = std::upper_bound(order.begin(), order.end(), current, before);
+        next = after != order.end() ? *after : order.front();
     } else {
-        size_t pos = size_t(at - order.begin());
-        next = order[(pos + (backward ? order.size() - 1 : 1)) % order.size()];
+        auto at = std::lower_bound(order.begin(), order.end(), current, before);
+        next = at != order.begin() ? *(at - 1) : order.back();
     }
     HWND h = w.units[size_t(next)].hwnd;
     ::SetFocus(h);

@@ -152,7 +152,8 @@ private:
         bool trayAdded = false;
         bool built = false;  // all units exist; only a built window raises its will-be-destroyed event
         bool closing = false;
-        int position = kPositionNormal;
+        // Built centred, the window reads so until its position is written.
+        int position = kPositionCentred;
         int lastFocus = -1;  // the unit that held the focus when the window was last deactivated
         HBITMAP background = nullptr;
     };

@@ -1,6 +1,7 @@
-// The in-memory window layer's own rules, on a small test window: posted closes, nested waits, timers,
-// check boxes, the digit filter and length limits, the focus rule, message boxes, menus, drags and the
-// tray.
+// The in-memory window layer's own details, on a small test window: exact virtual times of waits and
+// timers, scheduled actions, length limits of typed text, records of closes, message boxes, menus,
+// drags, the tray, balloons and drawing, and the focus on the program's real windows. The rules both
+// layers keep are in ui_contract.h.
 
 #include "ui/ui_memory.h"
 
@@ -169,23 +170,14 @@ TEST_F(MemoryUiTest, LoadBuildsTheDesignStateStartsTimersAndRaisesCreatedBeforeT
     EXPECT_EQ(Times("OnTick"), (std::vector<uint64_t>{1100}));
 }
 
-TEST_F(MemoryUiTest, PostedCloseDestroysOnceWhenDispatchedAndEndsTheLoop) {
+TEST_F(MemoryUiTest, PostedCloseRemovesTheTrayIconAfterTheDestroyingEventAndEndsTheLoop) {
     ui.SetTrayIcon(WindowId::Main, IconFile(), "tip");  // not open yet: nothing
     Start();
     ui.SetTrayIcon(WindowId::Main, IconFile(), "tip");
-    on["OnButton"] = [&](const ui::EventArgs&) {
-        ui.CloseProgramWindow(WindowId::Main);
-        ui.CloseProgramWindow(WindowId::Main);
-        // Still fully usable until the request is dispatched.
-        ui.SetText(U(编辑框), "写入");
-        EXPECT_EQ(ui.GetText(U(编辑框)), "写入");
-        EXPECT_TRUE(ui.IsOpen(WindowId::Main));
-    };
     on["OnDestroying"] = [&](const ui::EventArgs&) {
         EXPECT_TRUE(ui.HasTrayIcon(WindowId::Main)) << "the layer removes the icon after the event";
-        ui.CloseProgramWindow(WindowId::Main);  // asks nothing more
     };
-    ASSERT_TRUE(ui.Click(U(按钮)));
+    ui.CloseProgramWindow(WindowId::Main);
     ui.CloseProgramWindow(WindowId::Main);
     EXPECT_EQ(ui.DestroyCount(WindowId::Main), 0);
 
@@ -194,17 +186,11 @@ TEST_F(MemoryUiTest, PostedCloseDestroysOnceWhenDispatchedAndEndsTheLoop) {
     EXPECT_EQ(clock.now, 500u) << "the loop ends with the last window";
     EXPECT_TRUE(ui.Quit());
     EXPECT_EQ(ui.DestroyCount(WindowId::Main), 1);
-    EXPECT_EQ(Count("OnDestroying"), 1);
     EXPECT_FALSE(ui.HasTrayIcon(WindowId::Main));
     ASSERT_EQ(ui.trayCalls.size(), 2u);
     EXPECT_EQ(ui.trayCalls[1].op, ui::TrayRecord::Remove);
     EXPECT_EQ(Count("OnTick"), 0) << "the posted close comes before the due timers";
-
-    // A closed window reads its description and takes no writes.
-    ui.SetText(U(编辑框), "x");
     EXPECT_EQ(ui.GetText(U(组合框)), "甲");
-    EXPECT_EQ(ui.GetText(U(编辑框)), "");
-    EXPECT_FALSE(ui.Click(U(按钮)));
 }
 
 TEST_F(MemoryUiTest, ClosingOneOfTwoWindowsKeepsTheLoopRunning) {
@@ -221,19 +207,16 @@ TEST_F(MemoryUiTest, ClosingOneOfTwoWindowsKeepsTheLoopRunning) {
     EXPECT_TRUE(ui.Quit());
 }
 
-TEST_F(MemoryUiTest, CloseInsideAWaitDestroysThereAndTheWaitStillRunsItsTime) {
+TEST_F(MemoryUiTest, CloseInsideAWaitEndsTheLoopAndTheWaitRunsToItsExactEnd) {
     Start();
     on["OnButton"] = [&](const ui::EventArgs&) {
         ui.CloseProgramWindow(WindowId::Main);
         ui.WaitProcessingEvents(1000);
-        EXPECT_FALSE(ui.IsOpen(WindowId::Main));
         EXPECT_TRUE(ui.Quit());
-        EXPECT_EQ(clock.now, 1001u);    // the quit stays for the message loop
-        ui.SetDisabled(U(按钮), true);  // the caller goes on: writes to the gone window do nothing
+        EXPECT_EQ(clock.now, 1001u);  // the quit stays for the message loop
     };
     ui.Click(U(按钮));
     EXPECT_EQ(Count("OnTick"), 0);
-    EXPECT_EQ(Count("OnDestroying"), 1);
     ui.RunFor(5000);
     EXPECT_EQ(clock.now, 1001u);
 }
@@ -319,45 +302,12 @@ TEST_F(MemoryUiTest, ScheduledActionsRunInTimeAndAddedOrder) {
 
 // ---- Input --------------------------------------------------------------------------------------------
 
-TEST_F(MemoryUiTest, CheckBoxTogglesBeforeItsClickedEventAndCodeWritesRaiseNothing) {
+TEST_F(MemoryUiTest, ScriptedClicksTakeOnlyButtonsAndCheckBoxes) {
     Start();
-    std::vector<bool> seen;
-    on["OnCheck"] = [&](const ui::EventArgs&) { seen.push_back(ui.GetChecked(U(选择框))); };
-    ui.SetChecked(U(选择框), true);
-    EXPECT_TRUE(seen.empty());
-    ASSERT_TRUE(ui.Click(U(选择框)));
-    ASSERT_TRUE(ui.Click(U(选择框)));
-    EXPECT_EQ(seen, (std::vector<bool>{false, true}));
-
-    ui.SetDisabled(U(选择框), true);
-    EXPECT_FALSE(ui.Click(U(选择框)));
-    EXPECT_TRUE(ui.GetChecked(U(选择框)));
-    EXPECT_EQ(seen.size(), 2u);
     EXPECT_FALSE(ui.Click(U(标签))) << "a label has no clicked event";
-}
-
-TEST_F(MemoryUiTest, DigitFilterOfTypedInput) {
-    struct Case {
-        const char* typed;
-        const char* digits;  // in the filtered box, after its "7"
-        const char* free;    // in an ordinary box
-    };
-    const Case cases[] = {
-        {"12", "712", "12"},      {"1a2", "712", "1a2"}, {"-5", "7-5", "-5"}, {"x.+ ", "7", "x.+ "},
-        {"中1文", "71", "中1文"}, {"3\b", "7", ""},      {"\b\b", "", ""},    {"好\b", "", ""},
-    };
-    Start();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        ui.SetText(U(编辑框_数字), "7");
-        ui.SetText(U(编辑框), "");
-        ASSERT_TRUE(ui.TypeText(U(编辑框_数字), c.typed));
-        ASSERT_TRUE(ui.TypeText(U(编辑框), c.typed));
-        EXPECT_EQ(ui.GetText(U(编辑框_数字)), c.digits);
-        EXPECT_EQ(ui.GetText(U(编辑框)), c.free);
-    }
-    ui.SetText(U(编辑框_数字), "abc");  // code is not filtered
-    EXPECT_EQ(ui.GetText(U(编辑框_数字)), "abc");
+    EXPECT_FALSE(ui.Click(U(编辑框)));
+    EXPECT_TRUE(ui.Click(U(图形按钮)));
+    EXPECT_EQ(Count("OnButton"), 1);
 }
 
 TEST_F(MemoryUiTest, ComboBoxEditTextAndList) {
@@ -372,6 +322,15 @@ TEST_F(MemoryUiTest, ComboBoxEditTextAndList) {
     EXPECT_FALSE(ui.ChooseComboItem(U(组合框), 3));
     ASSERT_TRUE(ui.TypeText(U(组合框), "!"));
     EXPECT_EQ(ui.GetText(U(组合框)), "丙!");
+    // The dropped-down list closes when an entry is chosen and when the focus leaves the box.
+    ASSERT_TRUE(ui.OpenComboList(U(组合框)));
+    EXPECT_TRUE(ui.ComboListOpen(U(组合框)));
+    ASSERT_TRUE(ui.ChooseComboItem(U(组合框), 0));
+    EXPECT_FALSE(ui.ComboListOpen(U(组合框)));
+    ASSERT_TRUE(ui.OpenComboList(U(组合框)));
+    ASSERT_TRUE(ui.PressTab(WindowId::Main));
+    EXPECT_FALSE(ui.ComboListOpen(U(组合框)));
+    EXPECT_FALSE(ui.OpenComboList(U(编辑框))) << "an edit box has no list";
     ui.EditAppendText(U(编辑框), "a");
     ui.EditAppendText(U(编辑框), "\r\nb");
     EXPECT_EQ(ui.GetText(U(编辑框)), "a\r\nb");
@@ -411,31 +370,6 @@ TEST_F(MemoryUiTest, TypedInputStopsAtALengthLimit) {
 
 // ---- Focus -------------------------------------------------------------------------------------------
 
-TEST_F(MemoryUiTest, FirstFocusIsTheLowestTabOrderStoredLastAndTabCyclesThatOrder) {
-    Start();
-    // Tab order 0: 选择框 (2) and 编辑框_数字 (3); the one stored last comes first.
-    EXPECT_EQ(FocusedIndex(), 编辑框_数字);
-    std::vector<int> ring;
-    for (int i = 0; i < 4; ++i) {
-        ASSERT_TRUE(ui.PressTab(WindowId::Main));
-        ring.push_back(FocusedIndex());
-    }
-    EXPECT_EQ(ring, (std::vector<int>{选择框, 按钮, 组合框, 编辑框_数字}));
-    EXPECT_EQ(Count("OnComboFocus"), 1);
-    ASSERT_TRUE(ui.PressShiftTab(WindowId::Main));
-    EXPECT_EQ(FocusedIndex(), 组合框);
-    EXPECT_EQ(Count("OnComboFocus"), 2);
-
-    // Disabled tab stops are skipped; from a unit that is no tab stop Tab goes on from its place.
-    ui.SetDisabled(U(按钮), true);
-    ASSERT_TRUE(ui.Focus(U(编辑框)));  // no tab stop, tab order 0, stored after 编辑框_数字
-    ASSERT_TRUE(ui.PressTab(WindowId::Main));
-    EXPECT_EQ(FocusedIndex(), 编辑框_数字);
-    ASSERT_TRUE(ui.PressTab(WindowId::Main));
-    ASSERT_TRUE(ui.PressTab(WindowId::Main));
-    EXPECT_EQ(FocusedIndex(), 组合框);
-}
-
 TEST_F(MemoryUiTest, FocusSetInCreatedWinsAtTheShowAndGotFocusIsRaisedOnEveryGain) {
     on["OnCreated"] = [&](const ui::EventArgs&) { ui.SetFocus(U(组合框)); };
     Start();
@@ -454,21 +388,22 @@ TEST_F(MemoryUiTest, FocusSetInCreatedWinsAtTheShowAndGotFocusIsRaisedOnEveryGai
     ASSERT_TRUE(ui.Activate(WindowId::Main));
     EXPECT_EQ(Count("OnComboFocus"), 2);
 
-    // A click into a unit of the inactive window gives the focus straight to that unit.
+    // A click into a unit of the inactive window activates it first, which gives the box the focus
+    // back, and then moves the focus to the unit clicked.
     ui.Activate(WindowId::Update);
     ASSERT_TRUE(ui.Click(U(按钮)));
     EXPECT_EQ(FocusedIndex(), 按钮);
-    EXPECT_EQ(Count("OnComboFocus"), 2);
-    ui.SetFocus(U(组合框));  // from code it is a gain as well
     EXPECT_EQ(Count("OnComboFocus"), 3);
+    ui.SetFocus(U(组合框));  // from code it is a gain as well
+    EXPECT_EQ(Count("OnComboFocus"), 4);
 
     // Hiding the active window activates the other one; a message box takes the activation meanwhile.
     ui.Activate(WindowId::Update);
     ui.SetVisible(WindowId::Update, false);
     EXPECT_EQ(ui.ActiveWindow(), WindowId::Main);
-    EXPECT_EQ(Count("OnComboFocus"), 4);
-    ui.ShowMessageBox("m", 0x40, "c");
     EXPECT_EQ(Count("OnComboFocus"), 5);
+    ui.ShowMessageBox("m", 0x40, "c");
+    EXPECT_EQ(Count("OnComboFocus"), 6);
 }
 
 TEST_F(MemoryUiTest, UpdateWindowFocusGoesToButton2AndTabCyclesItsThreeTabStops) {

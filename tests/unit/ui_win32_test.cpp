@@ -1,7 +1,8 @@
-// The Win32 window layer on small test windows: built from descriptions, posted closes, waits that
-// leave the quit request, coalescing timers, check boxes, the digit filter, the edit minimum height,
-// Esc, the region, the taskbar rule, the focus rule, the tray events, the boxes' length limits and the
-// combo box's open list. Needs a display (Xvfb under wine); without one the tests are skipped and say so.
+// The Win32 window layer's own details on small test windows: styles, owners, control ids and stacking,
+// waits that leave the quit request, a wait that sleeps, pasted text past the digit filter, the edit
+// minimum height, the region, the taskbar rule, the tray events, the body drag, the boxes' length
+// limits and the combo box's open list. The rules both layers keep are in ui_contract.h. Needs a
+// display (Xvfb under wine); without one the tests are skipped and say so.
 
 #include "ui/ui_win32.h"
 
@@ -121,18 +122,6 @@ constexpr ui::WindowDesc kFramed = {
     .menu = {},
 };
 
-// The same units in a window with a taskbar button of its own, hidden when loaded.
-constexpr ui::WindowDesc kHiddenTwin = {
-    .name = "隐窗",
-    .title = "隐窗",
-    .width = 220,
-    .height = 180,
-    .ownTaskbarButton = true,
-    .visible = false,
-    .units = kUnitTable,
-    .menu = {},
-};
-
 struct Record {
     Win32Ui* ui = nullptr;
     int created = 0;
@@ -218,16 +207,6 @@ protected:
     HWND Window() const { return layer->WindowHandle(WindowId::Main); }
     HWND UnitWindow(T index) const { return layer->UnitHandle(U(index)); }
     void Pump() { layer->WaitProcessingEvents(5); }
-    void ShowActive() {
-        ASSERT_TRUE(layer->LoadStartWindow(WindowId::Main));
-        SetForegroundWindow(Window());
-        Pump();
-    }
-    void PressKey(HWND target, WPARAM key) {
-        PostMessageW(target, WM_KEYDOWN, key, 1);
-        PostMessageW(target, WM_KEYUP, key, 0xC0000001);
-        Pump();
-    }
 
     Record record;
     std::unique_ptr<Win32Ui> layer;
@@ -244,14 +223,6 @@ TEST_F(Win32UiTest, BuildsTheDescribedWindowAndUnits) {
     EXPECT_TRUE(style & WS_POPUP);
     EXPECT_FALSE(style & WS_CAPTION);
     EXPECT_TRUE(IsWindowVisible(hwnd));
-
-    // Centred on the primary screen with integer division, at its outer size.
-    RECT rc;
-    GetWindowRect(hwnd, &rc);
-    EXPECT_EQ(rc.left, (GetSystemMetrics(SM_CXSCREEN) - 220) / 2);
-    EXPECT_EQ(rc.top, (GetSystemMetrics(SM_CYSCREEN) - 180) / 2);
-    EXPECT_EQ(rc.right - rc.left, 220);
-    EXPECT_EQ(rc.bottom - rc.top, 180);
 
     // No taskbar button: owned by a hidden window, no WS_EX_APPWINDOW.
     HWND owner = GetWindow(hwnd, GW_OWNER);
@@ -270,13 +241,6 @@ TEST_F(Win32UiTest, BuildsTheDescribedWindowAndUnits) {
         stacked.push_back(child);
     }
     EXPECT_EQ(stacked, expected);
-
-    EXPECT_EQ(layer->GetText(U(组合框)), "甲");
-    EXPECT_EQ(layer->ComboItemCount(U(组合框)), 2);
-    EXPECT_EQ(layer->ComboItemText(U(组合框), 1), "乙");
-    EXPECT_EQ(layer->ComboItemText(U(组合框), 2), "");
-    EXPECT_EQ(layer->ComboAddItem(U(组合框), "丙"), 2);
-    EXPECT_EQ(layer->GetText(U(标签)), "标签");
 }
 
 TEST_F(Win32UiTest, FramedWindowHasItsOwnTaskbarButtonAndLoadsHidden) {
@@ -299,54 +263,25 @@ TEST_F(Win32UiTest, FramedWindowHasItsOwnTaskbarButtonAndLoadsHidden) {
     EXPECT_FALSE(layer->IsVisible(WindowId::Update));
 }
 
-TEST_F(Win32UiTest, PostedCloseDestroysOnceWhenDispatchedAndEndsTheLoop) {
-    ASSERT_TRUE(layer->LoadStartWindow(WindowId::Main));
-    layer->SetText(U(数字), "42");
-    layer->CloseProgramWindow(WindowId::Main);
-    layer->CloseProgramWindow(WindowId::Main);
-    // Still usable until the request is dispatched.
-    EXPECT_TRUE(layer->IsOpen(WindowId::Main));
-    EXPECT_EQ(layer->GetText(U(数字)), "42");
-    EXPECT_EQ(record.destroying, 0);
-
-    layer->WaitProcessingEvents(5);
-    EXPECT_FALSE(layer->IsOpen(WindowId::Main));
-    EXPECT_EQ(record.destroying, 1);
-    // Reads give the description again, writes do nothing.
-    EXPECT_EQ(layer->GetText(U(数字)), "7");
-    layer->SetText(U(数字), "9");
-    EXPECT_EQ(layer->GetText(U(数字)), "7");
-    // The last window gone, the loop's quit request is waiting, left there by the wait.
-    WPARAM code = 99;
-    EXPECT_TRUE(QuitPending(&code));
-    EXPECT_EQ(code, 0u);
-    EXPECT_EQ(layer->RunMessageLoop(), 0);  // no window left: returns at once
-}
-
-TEST_F(Win32UiTest, WaitDispatchesForItsTimeAndLeavesTheQuitRequest) {
+TEST_F(Win32UiTest, WaitsLeaveTheQuitRequestForTheMessageLoop) {
     ASSERT_TRUE(layer->LoadStartWindow(WindowId::Main));
     Pump();
-    // Nothing is dispatched by a wait of 0 or less.
-    PostMessageW(Window(), WM_TIMER, kFirstControlId + 时钟, 0);
-    layer->WaitProcessingEvents(0);
-    layer->WaitProcessingEvents(-5);
-    EXPECT_EQ(record.ticks, 0);
-    layer->WaitProcessingEvents(1);
-    EXPECT_EQ(record.ticks, 1);
-
-    record.ticks = 0;
     layer->SetTimerInterval(U(时钟), 10);
     PostQuitMessage(7);
-    DWORD start = GetTickCount();
     layer->WaitProcessingEvents(100);
-    DWORD elapsed = GetTickCount() - start;
     layer->SetTimerInterval(U(时钟), 0);
-    EXPECT_GT(elapsed, 100u);
-    EXPECT_LT(elapsed, 1000u);
     EXPECT_GE(record.ticks, 3);  // ticks ran inside the wait although a quit was pending
     WPARAM code = 0;
     ASSERT_TRUE(QuitPending(&code));
     EXPECT_EQ(code, 7u);
+
+    // The last window gone, the loop's quit request is waiting, left there by the wait.
+    layer->CloseProgramWindow(WindowId::Main);
+    layer->WaitProcessingEvents(5);
+    EXPECT_FALSE(layer->IsOpen(WindowId::Main));
+    code = 99;
+    EXPECT_TRUE(QuitPending(&code));
+    EXPECT_EQ(code, 0u);
 }
 
 // The thread's processor time so far, in milliseconds.
@@ -369,48 +304,10 @@ TEST_F(Win32UiTest, WaitSleepsBetweenMessages) {
     EXPECT_GE(record.ticks, 5);
 }
 
-TEST_F(Win32UiTest, TimerIntervalsPassedWhileBlockedGiveOneLateTick) {
-    ASSERT_TRUE(layer->LoadStartWindow(WindowId::Main));
-    Pump();
-    layer->SetTimerInterval(U(时钟), 30);
-    Sleep(400);
-    layer->WaitProcessingEvents(10);
-    EXPECT_EQ(record.ticks, 1);
-
-    layer->SetTimerInterval(U(时钟), 0);
-    record.ticks = 0;
-    Sleep(100);
-    layer->WaitProcessingEvents(10);
-    EXPECT_EQ(record.ticks, 0);
-}
-
-TEST_F(Win32UiTest, CheckBoxTogglesBeforeItsHandlerAndCodeRaisesNothing) {
-    ASSERT_TRUE(layer->LoadStartWindow(WindowId::Main));
-    SendMessageW(UnitWindow(选择框), BM_CLICK, 0, 0);
-    EXPECT_EQ(record.checks, 1);
-    EXPECT_TRUE(record.checkedInHandler);
-    SendMessageW(UnitWindow(选择框), BM_CLICK, 0, 0);
-    EXPECT_EQ(record.checks, 2);
-    EXPECT_FALSE(record.checkedInHandler);
-
-    layer->SetChecked(U(选择框), true);
-    Pump();
-    EXPECT_TRUE(layer->GetChecked(U(选择框)));
-    EXPECT_EQ(record.checks, 2);
-}
-
-TEST_F(Win32UiTest, DigitFilterDropsTypedCharactersButNotPastedText) {
+TEST_F(Win32UiTest, DigitFilterLetsPastedTextThrough) {
     ASSERT_TRUE(layer->LoadStartWindow(WindowId::Main));
     HWND edit = UnitWindow(数字);
-    layer->SetText(U(数字), "");
-    for (wchar_t c : std::wstring(L"a5-x7.") + L'\x4E2D') SendMessageW(edit, WM_CHAR, c, 1);
-    EXPECT_EQ(layer->GetText(U(数字)), "5-7");
-    SendMessageW(edit, WM_CHAR, VK_BACK, 1);  // control keys pass
-    EXPECT_EQ(layer->GetText(U(数字)), "5-");
-
-    // Text from code and pasted text are not filtered.
     layer->SetText(U(数字), "ab");
-    EXPECT_EQ(layer->GetText(U(数字)), "ab");
     if (OpenClipboard(nullptr)) {
         EmptyClipboard();
         HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, 4 * sizeof(wchar_t));
@@ -422,11 +319,6 @@ TEST_F(Win32UiTest, DigitFilterDropsTypedCharactersButNotPastedText) {
         SendMessageW(edit, WM_PASTE, 0, 0);
         EXPECT_EQ(layer->GetText(U(数字)), "abx-y");
     }
-
-    // Other edit boxes take any character.
-    layer->SetText(U(高框), "");
-    SendMessageW(UnitWindow(高框), WM_CHAR, L'a', 1);
-    EXPECT_EQ(layer->GetText(U(高框)), "a");
 }
 
 TEST_F(Win32UiTest, SingleLineEditIsNeverLowerThanItsFontLine) {
@@ -444,23 +336,6 @@ TEST_F(Win32UiTest, SingleLineEditIsNeverLowerThanItsFontLine) {
     EXPECT_EQ(layer->Width(U(数字)), 40);
 }
 
-TEST_F(Win32UiTest, EscClosesUnlessAnOpenDropDownListTakesIt) {
-    ShowActive();
-    // The open list closes; the window stays.
-    SetFocus(UnitWindow(组合框));
-    SendMessageW(UnitWindow(组合框), CB_SHOWDROPDOWN, TRUE, 0);
-    ASSERT_TRUE(SendMessageW(UnitWindow(组合框), CB_GETDROPPEDSTATE, 0, 0));
-    PressKey(GetFocus(), VK_ESCAPE);
-    EXPECT_TRUE(layer->IsOpen(WindowId::Main));
-    EXPECT_FALSE(SendMessageW(UnitWindow(组合框), CB_GETDROPPEDSTATE, 0, 0));
-
-    // Otherwise Esc closes the window, raising its will-be-destroyed event.
-    SetFocus(UnitWindow(高框));
-    PressKey(UnitWindow(高框), VK_ESCAPE);
-    EXPECT_FALSE(layer->IsOpen(WindowId::Main));
-    EXPECT_EQ(record.destroying, 1);
-}
-
 TEST_F(Win32UiTest, RoundRectRegionClipsTheCorners) {
     ASSERT_TRUE(layer->LoadStartWindow(WindowId::Main));
     layer->SetRoundRectRegion(WindowId::Main, 0, 0, 221, 181, 4, 4);
@@ -474,60 +349,6 @@ TEST_F(Win32UiTest, RoundRectRegionClipsTheCorners) {
     EXPECT_TRUE(PtInRegion(region, 110, 0));
     EXPECT_TRUE(PtInRegion(region, 110, 90));
     DeleteObject(region);
-}
-
-TEST_F(Win32UiTest, FocusRuleTabOrderAndRememberedFocus) {
-    ShowActive();
-    // Lowest tab order 0: 高框 and 选择框; the one stored last wins.
-    EXPECT_EQ(GetFocus(), UnitWindow(选择框));
-    // Tab: tab order ascending, equal orders from the last stored to the first, wrapping.
-    const T cycle[] = {高框, 数字, 组合框, 选择框};
-    for (T next : cycle) {
-        PressKey(GetFocus(), VK_TAB);
-        HWND focus = GetFocus();
-        EXPECT_TRUE(focus == UnitWindow(next) || IsChild(UnitWindow(next), focus)) << next;
-    }
-
-    // Shift+Tab goes backward.
-    keybd_event(VK_SHIFT, 0, 0, 0);
-    Pump();
-    PressKey(GetFocus(), VK_TAB);
-    keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
-    Pump();
-    EXPECT_TRUE(IsChild(UnitWindow(组合框), GetFocus()));
-
-    // Deactivated and activated again: the unit that held the focus gets it back.
-    SetFocus(UnitWindow(数字));
-    ASSERT_TRUE(layer->LoadWindow(WindowId::Update));
-    layer->SetVisible(WindowId::Update, true);
-    Pump();
-    ASSERT_NE(GetFocus(), UnitWindow(数字));
-    SetActiveWindow(Window());
-    Pump();
-    EXPECT_EQ(GetFocus(), UnitWindow(数字));
-}
-
-TEST_F(Win32UiTest, FocusGivenBeforeTheFirstShowAndDisabledUnitsSkipped) {
-    // The focus given from code to a unit of a window that is not shown yet goes there on the show.
-    layer->Register(WindowId::Update, kHiddenTwin, kHandlers, &record);
-    ASSERT_TRUE(layer->LoadWindow(WindowId::Update));
-    const Unit button = {WindowId::Update, 按钮};
-    layer->SetFocus(button);
-    layer->SetVisible(WindowId::Update, true);
-    Pump();
-    EXPECT_EQ(GetFocus(), layer->UnitHandle(button));
-
-    ShowActive();
-    ASSERT_EQ(GetFocus(), UnitWindow(选择框));
-    // Disabled while it holds the focus: the window keeps the keys; on the next activation the rule
-    // passes over the disabled unit to the other one of tab order 0.
-    layer->SetDisabled(U(选择框), true);
-    EXPECT_EQ(GetFocus(), Window());
-    SetActiveWindow(layer->WindowHandle(WindowId::Update));
-    Pump();
-    SetActiveWindow(Window());
-    Pump();
-    EXPECT_EQ(GetFocus(), UnitWindow(高框));
 }
 
 TEST_F(Win32UiTest, TrayNotificationsBecomeTrayEvents) {
@@ -561,47 +382,14 @@ TEST_F(Win32UiTest, BodyDragsTheWindowAndDoubleClickDoesNotMaximise) {
     EXPECT_FALSE(IsZoomed(Window()));
 }
 
-TEST_F(Win32UiTest, LeftAndTopMoveTheWindowWithinTheLimits) {
+TEST_F(Win32UiTest, MinimisedPositionIsTheWindowsOwnState) {
     ASSERT_TRUE(layer->LoadStartWindow(WindowId::Main));
-    int top = layer->Top(WindowId::Main);
-    layer->SetLeft(WindowId::Main, 50);
-    EXPECT_EQ(layer->Left(WindowId::Main), 50);
-    EXPECT_EQ(layer->Top(WindowId::Main), top);
-    layer->SetTop(WindowId::Main, -40000);
-    EXPECT_EQ(layer->Top(WindowId::Main), -32627);
-    layer->SetTop(WindowId::Main, 60);
-    ui::Rect r = layer->WindowScreenRect(WindowId::Main);
-    EXPECT_EQ(r.left, 50);
-    EXPECT_EQ(r.top, 60);
-    EXPECT_EQ(r.right - r.left, 220);
-}
-
-TEST_F(Win32UiTest, HiddenToTheTrayAndBackToItsPlace) {
-    ASSERT_TRUE(layer->LoadStartWindow(WindowId::Main));
-    const int left = layer->Left(WindowId::Main);
-    const int top = layer->Top(WindowId::Main);
-    // Minimised, then moved off the screen: the move moves the minimised window only.
     layer->SetPosition(WindowId::Main, ui::kPositionMinimised);
-    layer->SetLeft(WindowId::Main, 3200);
-    layer->SetTop(WindowId::Main, 3200);
     Pump();
     EXPECT_TRUE(IsIconic(Window()));
-    EXPECT_TRUE(layer->IsVisible(WindowId::Main));
-    EXPECT_EQ(layer->Position(WindowId::Main), ui::kPositionMinimised);
-    // Off the screen (wine keeps minimised windows at -32000 whatever they are moved to).
-    ui::Rect r = layer->WindowScreenRect(WindowId::Main);
-    RECT onScreen, screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    RECT minimised = {r.left, r.top, r.right, r.bottom};
-    EXPECT_FALSE(IntersectRect(&onScreen, &minimised, &screen));
-
-    layer->SetPosition(WindowId::Main, -4);  // nearer to normal
+    layer->SetPosition(WindowId::Main, ui::kPositionNormal);
     Pump();
     EXPECT_FALSE(IsIconic(Window()));
-    EXPECT_EQ(layer->Position(WindowId::Main), ui::kPositionNormal);
-    EXPECT_EQ(layer->Left(WindowId::Main), left);
-    EXPECT_EQ(layer->Top(WindowId::Main), top);
-    // The focus comes back too.
-    EXPECT_EQ(GetFocus(), UnitWindow(选择框));
 }
 
 // Edit and combo boxes with and without a length limit of their own, in a window with a taskbar button.
