@@ -133,7 +133,8 @@ Bytes IconFileFromGroup(HMODULE module, std::string_view group) {
     if (group.size() < kHeader + count * kGroupEntry) return {};
     std::vector<std::string_view> images;
     for (size_t i = 0; i < count; ++i) {
-        images.push_back(ResourceData(module, ReadUint16(group, kHeader + i * kGroupEntry + 12), 3));  // RT_ICON
+        const uint16_t imageId = ReadUint16(group, kHeader + i * kGroupEntry + 12);
+        images.push_back(ResourceData(module, imageId, 3));  // RT_ICON
         if (images.back().empty()) return {};
     }
     Bytes file(group.substr(0, kHeader));

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cinttypes>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -147,7 +147,10 @@ size_t DecimalNumberLength(std::string_view text) {
 double ReadDecimalNumber(std::string_view number) {
     size_t intEnd = SkipDigits(number, 0);
     size_t fracStart = intEnd, fracEnd = intEnd;
-    if (intEnd < number.size() && number[intEnd] == '.') fracEnd = SkipDigits(number, fracStart = intEnd + 1);
+    if (intEnd < number.size() && number[intEnd] == '.') {
+        fracStart = intEnd + 1;
+        fracEnd = SkipDigits(number, fracStart);
+    }
     Text digits;
     digits.reserve(fracEnd);
     digits.append(number.substr(0, intEnd));
@@ -293,8 +296,7 @@ Text BytesToText(std::string_view bytes) { return Text(bytes.substr(0, bytes.fin
 
 Text IntegerToText(int32_t value) {
     char buffer[16];
-    int length = std::snprintf(buffer, sizeof buffer, "%" PRId32, value);
-    return Text(buffer, size_t(std::max(length, 0)));
+    return Text(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
 Text DoubleToText(double value) {

@@ -72,8 +72,8 @@ bool Head(const WinHttp& w, const std::wstring& url, double* exchangeMs) {
     std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
     std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
     if (path.empty()) path = L"/";
-    HINTERNET session = w.open(L"head", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                               WINHTTP_NO_PROXY_BYPASS, 0);
+    HINTERNET session =
+        w.open(L"head", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
     HINTERNET connection = session ? w.connect(session, host.c_str(), parts.nPort, 0) : nullptr;
     HINTERNET request = connection ? w.openRequest(connection, L"HEAD", path.c_str(), nullptr,
                                                    WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, 0)

@@ -97,13 +97,16 @@ HWND CreateControl(HWND parent, HINSTANCE instance, const Control& c, int id) {
     const wchar_t* cls = L"STATIC";
     DWORD style = WS_CHILD | WS_VISIBLE, exStyle = 0;
     switch (c.kind) {
-        case kLabel: break;
+        case kLabel:
+            break;
         case kEdit:
             cls = L"EDIT";
             style |= ES_AUTOHSCROLL | WS_TABSTOP;
             exStyle = WS_EX_CLIENTEDGE;
             break;
-        case kPicture: style |= SS_BLACKRECT; break;
+        case kPicture:
+            style |= SS_BLACKRECT;
+            break;
         case kPictureButton:
             cls = L"BUTTON";
             style |= BS_OWNERDRAW;
@@ -116,8 +119,12 @@ HWND CreateControl(HWND parent, HINSTANCE instance, const Control& c, int id) {
             cls = L"BUTTON";
             style |= BS_AUTOCHECKBOX | WS_TABSTOP;
             break;
-        case kLine: style |= SS_ETCHEDHORZ; break;
-        case kClock: cls = L"LeanClock"; break;
+        case kLine:
+            style |= SS_ETCHEDHORZ;
+            break;
+        case kClock:
+            cls = L"LeanClock";
+            break;
     }
     const int height = c.kind == kCombo ? 200 : c.height;
     HWND hwnd = CreateWindowExW(exStyle, cls, c.text, style, c.left, c.top, c.width, height, parent,
