@@ -54,11 +54,25 @@ constexpr int kSystemTimeIndex = 8;
 
 HFONT font;
 
+// Drawn off screen, then copied in one go; the off-screen bitmap is made once and kept, as a lean
+// program would.
+struct OffScreen {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    ~OffScreen() {
+        if (dc) DeleteDC(dc);
+        if (bitmap) DeleteObject(bitmap);
+    }
+} offScreen;
+
 void DrawClock(HDC dc, const RECT& area) {
     const int width = area.right, height = area.bottom;
-    HDC memory = CreateCompatibleDC(dc);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
-    HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+    if (!offScreen.dc) {
+        offScreen.dc = CreateCompatibleDC(dc);
+        offScreen.bitmap = CreateCompatibleBitmap(dc, width, height);
+        SelectObject(offScreen.dc, offScreen.bitmap);
+    }
+    HDC memory = offScreen.dc;
     FillRect(memory, &area, HBRUSH(GetStockObject(WHITE_BRUSH)));
     Ellipse(memory, 2, 2, width - 2, height - 2);
     SYSTEMTIME now;
@@ -74,9 +88,6 @@ void DrawClock(HDC dc, const RECT& area) {
                cy - int(std::cos(angles[i]) * lengths[i] * cy));
     }
     BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, oldBitmap);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
 }
 
 LRESULT CALLBACK ClockProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
