@@ -50,7 +50,7 @@ constexpr Control kControls[] = {
     {kLabel, 14, 329, 256, 24, L"www.orvane.com"},
     {kPictureButton, 188, 1, 27, 17, L""},
 };
-constexpr int kSystemTimeIndex = 8;
+constexpr int kSecondsIndex = 1, kSystemTimeIndex = 8;
 
 HFONT font;
 
@@ -106,7 +106,7 @@ LRESULT CALLBACK ClockProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
 
 HWND CreateControl(HWND parent, HINSTANCE instance, const Control& c, int id) {
     const wchar_t* cls = L"STATIC";
-    DWORD style = WS_CHILD | WS_VISIBLE, exStyle = 0;
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, exStyle = 0;
     switch (c.kind) {
         case kLabel:
             break;
@@ -141,6 +141,7 @@ HWND CreateControl(HWND parent, HINSTANCE instance, const Control& c, int id) {
     HWND hwnd = CreateWindowExW(exStyle, cls, c.text, style, c.left, c.top, c.width, height, parent,
                                 HMENU(INT_PTR(id)), instance, nullptr);
     SendMessageW(hwnd, WM_SETFONT, WPARAM(font), FALSE);
+    if (c.kind == kCombo) SetWindowTextW(hwnd, c.text);  // a combo box takes no text on creation
     return hwnd;
 }
 
@@ -166,11 +167,15 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
         case WM_CREATE: {
             HINSTANCE instance = reinterpret_cast<CREATESTRUCTW*>(lparam)->hInstance;
             int next = 200;
+            HWND delayBox = nullptr;
             for (int i = 0; i < int(sizeof kControls / sizeof kControls[0]); ++i) {
                 const Control& c = kControls[i];
                 int id = c.kind == kClock ? kClockId : i == kSystemTimeIndex ? kTimeBoxId : next++;
-                CreateControl(hwnd, instance, c, id);
+                HWND control = CreateControl(hwnd, instance, c, id);
+                // The seconds box stands in a gap of the check box made after it, above that box.
+                if (i == kSecondsIndex) delayBox = control;
             }
+            SetWindowPos(delayBox, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
             WriteTime(hwnd);
             NOTIFYICONDATAW record = TrayRecord(hwnd);
             record.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
