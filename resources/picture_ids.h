@@ -1,10 +1,8 @@
 #pragma once
 // Resource ids of the pictures and icons built into the program. Plain defines, so that both the C++
-// code and the resource compiler read them. Every file is also stored as raw bytes (RCDATA): the
-// program decodes its pictures itself and hands icon files to the tray as they are.
-
-// The program icon as an icon group, which the shell shows for the .exe.
-#define IDI_PROGRAM 1
+// code and the resource compiler read them. Every file but the program icon is stored as raw bytes
+// (RCDATA): the program decodes its pictures itself and hands icon files to the tray as they are. The
+// program icon is an icon group, which the shell shows for the .exe and which is read back as a file.
 
 // Main window.
 #define PIC_MAIN_BACKGROUND 101  // GIF 280 x 366

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/codepage.h"
 #include "runtime/com_win32.h"
@@ -206,14 +207,63 @@ bool Win32System::WriteWholeFile(std::string_view path, std::initializer_list<st
     return file.ok() && WriteBlocks(file.handle, blocks);
 }
 
-Bytes Win32System::ResourceBytes(int id) {
-    HMODULE module = GetModuleHandleW(nullptr);
-    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10));  // RT_RCDATA
+namespace {
+
+// The bytes of resource `id` of `type` in the program file; empty when it has none.
+std::string_view ResourceData(HMODULE module, int id, int type) {
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(type));
     if (!found) return {};
     HGLOBAL loaded = LoadResource(module, found);
     const void* data = loaded ? LockResource(loaded) : nullptr;
     if (!data) return {};
-    return Bytes(static_cast<const char*>(data), SizeofResource(module, found));
+    return std::string_view(static_cast<const char*>(data), SizeofResource(module, found));
+}
+
+uint16_t ReadUint16(std::string_view bytes, size_t at) {
+    return uint16_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8);
+}
+
+void AppendUint16(Bytes& out, uint32_t value) {
+    out.push_back(char(value & 0xFF));
+    out.push_back(char(value >> 8 & 0xFF));
+}
+
+// The icon file that the resource compiler split into an icon group (RT_GROUP_ICON) and its images
+// (RT_ICON), put back together: the group's header and entries, each entry's image id replaced by the
+// offset of the image in the file, then the images in the group's order. Empty when a part is missing.
+Bytes IconFileFromGroup(HMODULE module, std::string_view group) {
+    constexpr size_t kHeader = 6, kGroupEntry = 14, kFileEntry = 16;
+    if (group.size() < kHeader) return {};
+    const size_t count = ReadUint16(group, 4);
+    if (group.size() < kHeader + count * kGroupEntry) return {};
+    std::vector<std::string_view> images;
+    for (size_t i = 0; i < count; ++i) {
+        const uint16_t imageId = ReadUint16(group, kHeader + i * kGroupEntry + 12);
+        images.push_back(ResourceData(module, imageId, 3));  // RT_ICON
+        if (images.back().empty()) return {};
+    }
+    Bytes file(group.substr(0, kHeader));
+    size_t offset = kHeader + count * kFileEntry;
+    for (size_t i = 0; i < count; ++i) {
+        // Width, height, colours, reserved, planes, bits per pixel and size are the same in both forms.
+        file.append(group.substr(kHeader + i * kGroupEntry, 12));
+        AppendUint16(file, uint32_t(offset));
+        AppendUint16(file, uint32_t(offset >> 16));
+        offset += images[i].size();
+    }
+    for (std::string_view image : images) file.append(image);
+    return file;
+}
+
+}  // namespace
+
+Bytes Win32System::ResourceBytes(int id) {
+    HMODULE module = GetModuleHandleW(nullptr);
+    std::string_view data = ResourceData(module, id, 10);  // RT_RCDATA
+    if (!data.empty()) return Bytes(data);
+    // The program icon is stored once, as the icon group that the shell shows for the program file.
+    std::string_view group = ResourceData(module, id, 14);  // RT_GROUP_ICON
+    return group.empty() ? Bytes() : IconFileFromGroup(module, group);
 }
 
 void Win32System::OpenWebAddress(std::string_view address) {

@@ -43,7 +43,7 @@ public:
     bool WriteRegistryValue(std::string_view path, const RegistryValue& value) override;
     bool DeleteRegistryItem(std::string_view path) override;
 
-    // An RCDATA resource of the program file.
+    // An RCDATA resource of the program file, or an icon group of it as an icon file.
     Bytes ResourceBytes(int id) override;
 
     // A request object over WinHTTP; nullptr when no WinHTTP session can be opened.

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -138,31 +140,58 @@ size_t DecimalNumberLength(std::string_view text) {
     return pos;
 }
 
-// Whether a decimal number that does not fit a double is too large (rather than too small): its first
-// significant digit stands at a positive power of ten.
-bool IsOverflow(std::string_view number) {
-    size_t intDigits = SkipDigits(number, 0);
-    size_t pos = 0;
-    while (pos < intDigits && number[pos] == '0') ++pos;
-    int64_t magnitude;  // decimal exponent of the first significant digit, before the written exponent
-    if (pos < intDigits) {
-        magnitude = int64_t(intDigits - pos) - 1;
-    } else {
-        size_t frac = intDigits + 1;  // past the point (a number without significant digits fits)
-        size_t first = frac;
-        while (first < number.size() && number[first] == '0') ++first;
-        magnitude = -int64_t(first - frac) - 1;
+// The value of a decimal number as DecimalNumberLength accepts it (no sign), correctly rounded; infinity
+// when it is too large for a double and 0 when too small. The C library reads it, given only digits and
+// an exponent: without a decimal point the reading does not depend on the locale's, and the range is
+// settled here, so neither the library's range errors nor its other forms (hex, "inf") come into play.
+double ReadDecimalNumber(std::string_view number) {
+    size_t intEnd = SkipDigits(number, 0);
+    size_t fracStart = intEnd, fracEnd = intEnd;
+    if (intEnd < number.size() && number[intEnd] == '.') {
+        fracStart = intEnd + 1;
+        fracEnd = SkipDigits(number, fracStart);
     }
-    size_t e = number.find_first_of("eE");
-    if (e == std::string_view::npos) return magnitude > 0;
-    bool negative = number[e + 1] == '-';
-    size_t digits = e + 1 + (number[e + 1] == '+' || number[e + 1] == '-');
-    int64_t exponent = 0;
-    for (; digits < number.size(); ++digits) {
-        // Beyond a billion the sign of the exponent alone decides.
-        if (exponent < 1000000000) exponent = exponent * 10 + (number[digits] - '0');
+    Text digits;
+    digits.reserve(fracEnd);
+    digits.append(number.substr(0, intEnd));
+    digits.append(number.substr(fracStart, fracEnd - fracStart));
+    int64_t exponent = -int64_t(fracEnd - fracStart);  // of the last digit
+    if (fracEnd < number.size()) {  // an exponent, which DecimalNumberLength only accepts with digits
+        size_t at = fracEnd + 1;
+        bool negativeExponent = number[at] == '-';
+        if (number[at] == '+' || number[at] == '-') ++at;
+        int64_t written = 0;
+        for (; at < number.size(); ++at) {
+            // Beyond a billion only the sign of the exponent matters.
+            if (written < 1000000000) written = written * 10 + (number[at] - '0');
+        }
+        exponent += negativeExponent ? -written : written;
     }
-    return magnitude + (negative ? -exponent : exponent) > 0;
+    size_t first = digits.find_first_not_of('0');
+    if (first == Text::npos) return 0.0;
+    size_t last = digits.find_last_not_of('0');
+    exponent += int64_t(digits.size() - 1 - last);
+    digits = digits.substr(first, last - first + 1);
+    // The first digit stands at 10^magnitude: beyond the largest double (about 1.8e308) or below half the
+    // smallest one (about 4.9e-324) the result is settled without the library.
+    const int64_t magnitude = exponent + int64_t(digits.size()) - 1;
+    if (magnitude > 308) return std::numeric_limits<double>::infinity();
+    if (magnitude < -325) return 0.0;
+    digits.push_back('e');
+    digits.append(std::to_string(exponent));
+    return std::strtod(digits.c_str(), nullptr);
+}
+
+// A number written by printf with '.' for the decimal point, whatever the C library's locale puts there:
+// the point is what stands between the leading digits and the next digit or the exponent.
+Text WithDecimalPoint(std::string_view written) {
+    size_t start = written.find_first_of("0123456789");
+    if (start == std::string_view::npos) return Text(written);  // "inf", "-inf"
+    size_t point = SkipDigits(written, start);
+    if (point == written.size() || written[point] == 'e' || written[point] == '.') return Text(written);
+    size_t after = point;
+    while (after < written.size() && !IsDigit(written[after]) && written[after] != 'e') ++after;
+    return ConcatText({written.substr(0, point), ".", written.substr(after)});
 }
 
 }  // namespace
@@ -257,11 +286,7 @@ double TextToNumber(std::string_view text) {
     if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) negative = s[pos++] == '-';
     std::string_view number = s.substr(pos, DecimalNumberLength(s.substr(pos)));
     if (number.empty()) return 0.0;
-    double value = 0.0;
-    if (std::from_chars(number.data(), number.data() + number.size(), value).ec ==
-        std::errc::result_out_of_range) {
-        value = IsOverflow(number) ? std::numeric_limits<double>::infinity() : 0.0;
-    }
+    double value = ReadDecimalNumber(number);
     return negative ? -value : value;
 }
 
@@ -276,9 +301,10 @@ Text IntegerToText(int32_t value) {
 
 Text DoubleToText(double value) {
     if (std::isnan(value)) return "nan";
-    char buffer[32];
-    return Text(buffer,
-                std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 13).ptr);
+    char buffer[48];
+    int length = std::snprintf(buffer, sizeof buffer, "%.13g", value);
+    if (length <= 0 || size_t(length) >= sizeof buffer) return Text();
+    return WithDecimalPoint(std::string_view(buffer, size_t(length)));
 }
 
 }  // namespace rt

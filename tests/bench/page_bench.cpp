@@ -1,28 +1,26 @@
-// The version page reader on a 1 MB page whose fields stand at its end, behind Chinese and ASCII text
-// full of number signs (each one a candidate for the markers), and the Date header parser.
+// The version page reader on a 1 MB page whose fields stand at its end (tests/bench/bench_page.h), and
+// the Date header parser.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "tests/bench/bench_page.h"
 #include "timesync/http_date.h"
 #include "update/page_decode.h"
 #include "update/version_page.h"
 
 namespace {
 
-std::string Utf8(std::u8string_view s) { return std::string(s.begin(), s.end()); }
+using bench::MakePage;
 
-std::string MakePage() {
-    const std::string filler = Utf8(u8"版本说明：这是一个测试页面。 Notes <p>#1 * ## </p>\r\n");
-    std::string page;
-    while (page.size() < (1u << 20)) page += filler;
-    page += Utf8(
-        u8"##校验A##正式版本##校验Z####最新版A##3.1##最新版Z##"
-        u8"##下载地址A##http://a/1*http://b/2##下载地址Z####公告A##第一行*第二行##公告Z##"
-        u8"##直接下载A##http://d/x.exe##直接下载Z##");
-    return page;
+// The page decode alone, the figure that bench_page.py sets beside the shipped decode under wine.
+void DecodeOnly(benchmark::State& state) {
+    const std::string page = MakePage();
+    for (auto _ : state) benchmark::DoNotOptimize(update::Utf8ToLocalText(page));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(page.size()));
 }
+BENCHMARK(DecodeOnly)->Unit(benchmark::kMillisecond);
 
 void DecodeAndTakeFiveFields(benchmark::State& state) {
     const std::string page = MakePage();

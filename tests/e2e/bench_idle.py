@@ -1,67 +1,79 @@
 #!/usr/bin/python3
-"""Idle CPU benchmark, run by hand: the CPU time that the running program uses under wine over a
-minute in which nothing happens but its one-second tick (clock face redraw included).
+"""Idle benchmark, run by hand: the CPU time and memory of orvane.exe against lean.exe (the lean
+plain-Win32 program with the same content, tests/e2e/lean/lean_win32.cpp) while nothing happens but the
+one-second tick, which writes the time into an edit box and redraws the 80 x 80 clock.
 
-  ORVANE_EXE=... ORVANE_BUILD_WIN=... ORVANE_SRC=... tests/e2e/bench_idle.py [SECONDS]
+  ORVANE_EXE=... ORVANE_BUILD_WIN=... ORVANE_SRC=... tests/e2e/bench_idle.py [ROUNDS [SECONDS]]
 
-Reads utime + stime of the program's wine process from /proc/PID/stat before and after, and the same
-for the wine server, which does part of the work of every window message; the wine server's time over
-an equal stretch after the program has ended (the desktop alone) is printed as its baseline.
+The programs take turns, one at a time in the one warm prefix: each round starts one, lets SETTLE
+seconds pass (start-up, and orvane.exe's version page request two seconds after start), then measures
+SECONDS (default 20; ROUNDS at least 9, so over three minutes of ticks each): the CPU time of all
+threads of its wine process (the sum of /proc/PID/task/*/schedstat, in nanoseconds), the wine server's
+CPU time over the same stretch (it does part of the work of every window message), and at its end the
+memory of the process (/proc/PID/status RssAnon and VmRSS, smaps_rollup private bytes). Prints the
+medians, CPU per tick, and the ratios (target for idle CPU: at most 1.05 x the lean program).
 """
 
-import os
+import statistics
 import sys
 import time
 
-import harness
+import benchlib
+
+SETTLE = 5   # seconds
+measured = set()   # the command lines of the measured processes
 
 
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
-def wineserver_pid(prefix):
-    for pid in os.listdir("/proc"):
-        if not pid.isdigit():
-            continue
-        try:
-            with open(f"/proc/{pid}/cmdline", "rb") as f:
-                cmd = f.read()
-            with open(f"/proc/{pid}/environ", "rb") as f:
-                environ = f.read().split(b"\0")
-        except OSError:
-            continue
-        if b"wineserver" in cmd and f"WINEPREFIX={prefix}".encode() in environ:
-            return int(pid)
-    return None
+def measure(env, path, title, seconds):
+    proc, hwnd, _, _ = benchlib.start(env, path, title)
+    try:
+        server = benchlib.wineserver_pid(env.prefix)
+        time.sleep(SETTLE)
+        before = benchlib.process_cpu_ns(proc.pid), benchlib.process_cpu_ns(server) if server else 0
+        started = time.monotonic()
+        time.sleep(seconds)
+        after = benchlib.process_cpu_ns(proc.pid), benchlib.process_cpu_ns(server) if server else 0
+        elapsed = time.monotonic() - started
+        memory = benchlib.process_memory_kb(proc.pid)
+        with open(f"/proc/{proc.pid}/cmdline", "rb") as f:
+            measured.add(f.read().replace(b"\0", b" ").decode(errors="replace").strip())
+    finally:
+        benchlib.close(env, proc, hwnd)
+    return (after[0] - before[0]) / 1e6 / elapsed, (after[1] - before[1]) / 1e6 / elapsed, memory
 
 
 def main():
-    seconds = float(sys.argv[1]) if len(sys.argv) > 1 else 60
-    env = harness.environment()
-    env.reset()
-    program = env.start()
-    server = wineserver_pid(env.prefix)
-    try:
-        with open(f"/proc/{program.proc.pid}/cmdline", "rb") as f:
-            print("measured process:", f.read().replace(b"\0", b" ").decode(errors="replace"))
-        time.sleep(5)   # past the start-up and the update check two seconds after start
-        before = cpu_seconds(program.proc.pid), cpu_seconds(server) if server else 0.0
-        time.sleep(seconds)
-        after = cpu_seconds(program.proc.pid), cpu_seconds(server) if server else 0.0
-        used, served = after[0] - before[0], after[1] - before[1]
-        program.stop()
-        time.sleep(2)
-        baseline = cpu_seconds(server) if server else 0.0
-        time.sleep(seconds)
-        baseline = (cpu_seconds(server) if server else 0.0) - baseline
-        print(f"program CPU over {seconds:.0f} s: {used * 1000:.0f} ms "
-              f"({used / seconds * 100:.3f} % of one core); "
-              f"wine server: {served * 1000:.0f} ms (without the program: {baseline * 1000:.0f} ms)")
-    finally:
-        program.stop()
+    rounds = max(9, int(sys.argv[1]) if len(sys.argv) > 1 else 9)
+    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 20
+    env = benchlib.setup()
+    names = [name for name, _, _ in benchlib.PROGRAMS]
+    cpu = {n: [] for n in names}
+    server = {n: [] for n in names}
+    memory = {n: {"RssAnon": [], "VmRSS": [], "Private": []} for n in names}
+    for _ in range(rounds):
+        for name, path, title in benchlib.PROGRAMS:
+            c, s, m = measure(env, path, title, seconds)
+            cpu[name].append(c)
+            server[name].append(s)
+            for key, value in m.items():
+                memory[name][key].append(value)
+    print("measured processes:", "; ".join(sorted(measured)))
+    print(f"CPU per second of idle ({rounds} rounds of {seconds:.0f} s each; one tick a second, so the same "
+          f"figure is the CPU per tick):")
+    for name in names:
+        benchlib.describe(f"{name} process", cpu[name])
+        benchlib.describe(f"{name} wine server", server[name])
+    median = statistics.median
+    benchlib.ratio("idle CPU, orvane/lean", median(cpu["orvane.exe"]), median(cpu["lean.exe"]), 1.05)
+    benchlib.ratio("with the wine server, orvane/lean", median(cpu["orvane.exe"]) + median(server["orvane.exe"]),
+                   median(cpu["lean.exe"]) + median(server["lean.exe"]), 1.05)
+    print("memory after the idle stretch:")
+    for name in names:
+        for key in ("RssAnon", "Private", "VmRSS"):
+            benchlib.describe(f"{name} {key}", memory[name][key], "KB")
+    for key in ("RssAnon", "Private", "VmRSS"):
+        r = median(memory["orvane.exe"][key]) / median(memory["lean.exe"][key])
+        print(f"{key + ', orvane/lean':34} {r:6.2f} x")
 
 
 if __name__ == "__main__":

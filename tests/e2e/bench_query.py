@@ -1,62 +1,89 @@
 #!/usr/bin/python3
-"""Query benchmark, run by hand: the cost of one attempt of the program against a local server, next
-to `curl -I` against the same server in the same run. Prints the medians and their ratio (target: at
-most 1.5 under wine).
+"""Query benchmark, run by hand: one attempt of orvane.exe against a local server, next to head.exe (a
+lean WinHTTP HEAD client, tests/e2e/lean/head_win32.cpp) against the same server under the same wine.
 
-  ORVANE_EXE=... ORVANE_BUILD_WIN=... ORVANE_SRC=... tests/e2e/bench_query.py [RUNS]
+  ORVANE_EXE=... ORVANE_BUILD_WIN=... ORVANE_SRC=... tests/e2e/bench_query.py [ROUNDS [CLICKS]]
 
-One attempt of the program: with trying the next server switched off, the test driver posts a click to
-获取时间 and, spinning, measures with the performance counter the time until the button is enabled
-again: the whole walk of one attempt (its two 1 ms waits, the HEAD exchange, the Date parse and the
-fwq.ini write). curl: the wall time of one `curl -s -o /dev/null -I URL/123.123` process, spawn
-included, measured here; curl's own time_total (the exchange alone) is printed beside it. The server
-answers at once with a fixed Date. Runs of the two alternate.
+Each round (ROUNDS at least 9) starts orvane.exe afresh, switches trying the next server off, enters the
+server and waits 3 s (a user's first click comes after the window is up, and after the version page
+request two seconds after start), then clicks 获取时间 CLICKS + 1 times (default 5 + 1), 0.3 s apart.
+The test driver posts each click and, spinning, measures with the performance counter the time until
+the button is enabled again: the whole walk of one attempt (its two 1 ms waits, a WinHTTP session, the
+HEAD exchange, the Date parse and the fwq.ini write). The first click of the round is the one a user
+sees (WinHTTP loaded on first use); the others are warm. Then head.exe, in its own process, makes one
+cold request (WinHTTP loaded) and CLICKS warm ones, each from its own session to its handles closed
+("whole"), with the exchange alone (request sent to headers read) timed inside it. head.exe also times
+the walk's 1 ms wait (dispatching messages until the tick count has moved past it) 50 times: twice its
+median is taken off the warm walk. The server answers at once with a fixed Date.
+
+Prints the medians and the ratios against the targets: warm walk less its two waits at most 1.5 x a
+warm lean request; the first click at most 1.3 x a warm one.
 """
 
 import statistics
-import subprocess
 import sys
 import time
 
+import benchlib
 import harness
 
 
-def main():
-    runs = int(sys.argv[1]) if len(sys.argv) > 1 else 21
-    env = harness.environment()
-    env.reset()
-    server = harness.Server(harness.fixed_date_answer("200 OK", "Sun, 06 Nov 2011 08:49:37 GMT"))
-    program = env.start()
+def program_clicks(env, server, clicks):
+    proc, hwnd, _, _ = benchlib.start(env, harness.PROGRAM_PATH_WIN, harness.MAIN_TITLE)
+    program = harness.Program(env, proc, time.monotonic())
+    program.hwnd = hwnd
     try:
         program.click(harness.Main.TRY_NEXT)
         program.wait_ctl(harness.Main.TRY_NEXT, "checked", False, 5)
         program.set_text(harness.Main.SERVERS, server.url)
-        walks, curls, curl_totals = [], [], []
-        for i in range(runs + 1):
-            r = program.d("timed_click", program.hwnd, harness.Main.GET_TIME, 10000, timeout=20)
+        time.sleep(3)
+        times = []
+        for _ in range(clicks + 1):
+            r = program.d("timed_click", hwnd, harness.Main.GET_TIME, 10000, timeout=20)
             if not r["done"]:
                 raise SystemExit("a walk did not end within 10 s")
-            started = time.perf_counter()
-            out = subprocess.run(["curl", "-s", "-o", "/dev/null", "-I", "-w", "%{time_total}",
-                                  server.url + "/123.123"], stdout=subprocess.PIPE, check=True)
-            elapsed = time.perf_counter() - started
-            if i == 0:
-                continue   # warm-up
-            walks.append(float(r["ms"]))
-            curls.append(elapsed * 1000)
-            curl_totals.append(float(out.stdout.decode()) * 1000)
+            times.append(float(r["ms"]))
             time.sleep(0.3)
-        print(f"program, one attempt: median {statistics.median(walks):6.2f} ms  "
-              f"(min {min(walks):.2f}, max {max(walks):.2f})")
-        print(f"curl -I process:      median {statistics.median(curls):6.2f} ms  "
-              f"(min {min(curls):.2f}, max {max(curls):.2f}); curl's own time_total median "
-              f"{statistics.median(curl_totals):.2f} ms")
-        print(f"ratio of medians program/curl: {statistics.median(walks) / statistics.median(curls):.2f} "
-              f"(target at most 1.5)")
-        heads = [r for r in server.requests if r.method == "HEAD"]
-        print(f"HEAD requests seen by the server: {len(heads)} ({runs + 1} walks and {runs + 1} curl runs)")
     finally:
-        program.stop()
+        benchlib.close(env, proc, hwnd)
+    return times[0], times[1:]
+
+
+def main():
+    rounds = max(9, int(sys.argv[1]) if len(sys.argv) > 1 else 9)
+    clicks = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    env = benchlib.setup()
+    server = harness.Server(harness.fixed_date_answer("200 OK", "Sun, 06 Nov 2011 08:49:37 GMT"))
+    try:
+        benchlib.head(env, server.url, 1)   # warm-up of the files and the prefix
+        first, warm, head_cold, head_warm, exchange = [], [], [], [], []
+        for _ in range(rounds):
+            f, w = program_clicks(env, server, clicks)
+            first.append(f)
+            warm += w
+            h = benchlib.head(env, server.url, clicks)
+            if not h["ok"]:
+                raise SystemExit("head.exe got no answer")
+            head_cold.append(h["cold"])
+            head_warm += h["whole"]
+            exchange += h["exchange"]
+        waits = benchlib.head(env, "wait", 50)["wait"]
+        median = statistics.median
+        benchlib.describe("orvane.exe first click", first)
+        benchlib.describe("orvane.exe warm click", warm)
+        benchlib.describe("the walk's 1 ms wait", waits)
+        walk = [w - 2 * median(waits) for w in warm]
+        benchlib.describe("warm click less two waits", walk)
+        benchlib.describe("head.exe cold request", head_cold)
+        benchlib.describe("head.exe warm request", head_warm)
+        benchlib.describe("head.exe exchange alone", exchange)
+        benchlib.ratio("warm walk less waits / lean warm", median(walk), median(head_warm), 1.5)
+        benchlib.ratio("first click / warm click", median(first), median(warm), 1.3)
+        print(f"{'(lean: cold / warm request':34} {median(head_cold) / median(head_warm):6.2f} x)")
+        heads = [r for r in server.requests if r.method == "HEAD"]
+        print(f"HEAD requests seen by the server: {len(heads)} "
+              f"(expected {rounds * (clicks + 1) * 2 + 2})")
+    finally:
         server.stop()
 
 

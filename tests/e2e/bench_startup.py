@@ -1,62 +1,46 @@
 #!/usr/bin/python3
-"""Start-up benchmark, run by hand: the time from starting a program under wine to its main window
-being visible, for orvane.exe and, side by side in the same run, for bare.exe (a bare Win32 program
-that only shows an empty 280 x 366 window). Prints the medians and their ratio (target: at most 1.3).
+"""Start-up benchmark, run by hand: orvane.exe against lean.exe (tests/e2e/lean/lean_win32.cpp, a lean
+plain-Win32 program with the same 24 units in the same places, one font, a tray icon and the tick),
+started in turns in the one warm prefix of the end-to-end tests, as a new user would start them.
 
-  ORVANE_EXE=... ORVANE_BUILD_WIN=... ORVANE_SRC=... tests/e2e/bench_startup.py [RUNS]
+  ORVANE_EXE=... ORVANE_BUILD_WIN=... ORVANE_SRC=... tests/e2e/bench_startup.py [ROUNDS]
 
-Each start is timed from just before the wine process is spawned until the long-running test driver,
-polling every 2 ms, sees a visible top-level window with the program's title. The programs take
-turns, so both see the same state of the machine; each is closed with WM_CLOSE before the next start.
+Each start is timed from just before the wine process is spawned to
+- shown: the test driver, polling every millisecond, sees a visible top-level window of its title;
+- painted: then neither that window nor any window inside it has an update region left, and its
+  thread has answered a WM_NULL sent after that, so the paint handler that took the last region has
+  returned (the driver's wait_painted).
+Each program is closed with WM_CLOSE before the next start. One start each warms the caches first;
+the medians of ROUNDS (at least 9) rounds and their ratios are printed against the target (at most
+1.05 x the lean program, first paint included).
 """
 
-import os
-import shutil
 import statistics
-import subprocess
 import sys
-import time
 
-import harness
-
-
-def start_once(env, path_win, title):
-    started = time.monotonic()
-    proc = subprocess.Popen(["wine", path_win], env=env.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                            start_new_session=True)
-    env.procs.append(proc)
-    found = env.driver("wait", title, 30000, timeout=40)
-    elapsed = time.monotonic() - started
-    if not found["found"]:
-        raise SystemExit(f"{title}: no window within 30 s")
-    env.driver("close", found["hwnd"])
-    try:
-        proc.wait(15)
-    except subprocess.TimeoutExpired:
-        env.stop_process(proc)
-    return elapsed
+import benchlib
 
 
 def main():
-    runs = int(sys.argv[1]) if len(sys.argv) > 1 else 7
-    env = harness.environment()
-    env.reset()
-    folder = env.program_dir()
-    shutil.copy(env.exe, os.path.join(folder, "orvane.exe"))
-    shutil.copy(env.tools["bare.exe"], os.path.join(folder, "bare.exe"))
-    programs = [("orvane.exe", harness.PROGRAM_PATH_WIN, harness.MAIN_TITLE),
-                ("bare.exe", harness.PROGRAM_DIR_WIN + "\\bare.exe", "bare")]
-    for _, path, title in programs:   # one start each to warm the caches
-        start_once(env, path, title)
-    times = {name: [] for name, _, _ in programs}
-    for _ in range(runs):
-        for name, path, title in programs:
-            times[name].append(start_once(env, path, title))
-    for name, values in times.items():
-        print(f"{name:11} median {statistics.median(values) * 1000:7.1f} ms   runs: "
-              + " ".join(f"{v * 1000:.0f}" for v in values))
-    ratio = statistics.median(times["orvane.exe"]) / statistics.median(times["bare.exe"])
-    print(f"ratio of medians orvane/bare: {ratio:.2f} (target at most 1.3)")
+    rounds = max(9, int(sys.argv[1]) if len(sys.argv) > 1 else 9)
+    env = benchlib.setup()
+    for _, path, title in benchlib.PROGRAMS:   # warm-up
+        benchlib.close(env, *benchlib.start(env, path, title)[:2])
+    shown = {name: [] for name, _, _ in benchlib.PROGRAMS}
+    painted = {name: [] for name, _, _ in benchlib.PROGRAMS}
+    for _ in range(rounds):
+        for name, path, title in benchlib.PROGRAMS:
+            proc, hwnd, s, p = benchlib.start(env, path, title)
+            benchlib.close(env, proc, hwnd)
+            shown[name].append(s * 1000)
+            painted[name].append(p * 1000)
+    for name in shown:
+        benchlib.describe(f"{name} shown", shown[name])
+        benchlib.describe(f"{name} first paint done", painted[name])
+    median = statistics.median
+    benchlib.ratio("shown, orvane/lean", median(shown["orvane.exe"]), median(shown["lean.exe"]), 1.05)
+    benchlib.ratio("first paint done, orvane/lean", median(painted["orvane.exe"]), median(painted["lean.exe"]),
+                   1.05)
 
 
 if __name__ == "__main__":

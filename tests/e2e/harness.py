@@ -388,14 +388,16 @@ class Environment:
         self.driver("screen", timeout=60)
 
     def _tools(self):
-        """driver.exe with menu_hook.dll, bare.exe and browser.exe: from the Windows build
-        (tests/e2e/CMakeLists.txt), or compiled here when the build has none or an older one."""
+        """driver.exe with menu_hook.dll, the benchmarks' lean.exe and head.exe, and browser.exe: from the
+        Windows build (tests/e2e/CMakeLists.txt), or compiled here when the build has none or an older
+        one."""
         built = os.path.join(self.build, "e2e")
         tools = {}
         for name, source, flags in (
                 ("driver.exe", "driver/driver_win32.cpp", ["-luser32", "-lgdi32", "-lshell32"]),
                 ("menu_hook.dll", "driver/menu_hook_win32.cpp", ["-shared", "-Wl,--kill-at", "-luser32", "-lgdi32"]),
-                ("bare.exe", "bare/bare_win32.cpp", ["-municode", "-mwindows"]),
+                ("lean.exe", "lean/lean_win32.cpp", ["-municode", "-mwindows", "-lgdi32", "-lshell32"]),
+                ("head.exe", "lean/head_win32.cpp", ["-municode"]),
                 ("browser.exe", "browser/browser_win32.cpp", ["-municode", "-mwindows"])):
             path = os.path.join(built, name)
             src = os.path.join(self.src, "tests", "e2e", source)

@@ -26,6 +26,7 @@
 
 #include "resources/picture_ids.h"
 #include "runtime/datetime.h"
+#include "ui/icon_file.h"
 
 namespace {
 
@@ -359,6 +360,19 @@ TEST(Win32Program, ResourceBytesAreTheBuiltInFiles) {
     ASSERT_GT(icon.size(), 6u);
     EXPECT_EQ(icon.substr(0, 4), std::string("\0\0\1\0", 4));  // an icon file's header
     EXPECT_EQ(sys.ResourceBytes(65000), "");
+    // The program icon is rebuilt from its icon group: a whole file, its images packed after the
+    // directory, each of them a PNG or a bitmap header as in the file on disk.
+    std::vector<ui::IconImageRef> images;
+    ASSERT_TRUE(ui::ParseIconDirectory(icon, &images));
+    ASSERT_EQ(images.size(), 12u);
+    size_t end = 6 + 16 * images.size();
+    for (const ui::IconImageRef& image : images) {
+        EXPECT_EQ(image.offset, end);
+        EXPECT_TRUE(icon.substr(image.offset, 4) == std::string("(\0\0\0", 4) ||
+                    icon.substr(image.offset, 4) == "\x89PNG");
+        end = image.offset + image.size;
+    }
+    EXPECT_EQ(end, icon.size());
 }
 
 // The zone conversion in the zones the tests are run in (TZ under wine): China Standard Time, a central

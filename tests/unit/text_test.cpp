@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -195,6 +196,47 @@ TEST(TextToNumber, ReadsLongNumbersExactly) {
     EXPECT_EQ(TextToNumber(Text(100000, '0') + "1"), 1.0);
 }
 
+// Forms the C library reads but this reader refuses or reads only in part, and the edges of the double
+// range where rounding decides between two neighbours, 0 and infinity.
+TEST(TextToNumber, RoundsCorrectlyAtTheEdgesAndReadsOnlyDecimals) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double minSubnormal = std::numeric_limits<double>::denorm_min();
+    const double max = std::numeric_limits<double>::max();
+    struct Case {
+        std::string_view text;
+        double value;
+    } const cases[] = {
+        {"0x1p3", 0},
+        {"1p3", 1},
+        {"infinity", 0},
+        {"+inf", 0},
+        {"NAN(1)", 0},
+        {"+.5e1", 5},
+        {"+ 3", 0},
+        {"- 3", 0},
+        {"\t\n\v\f\r 3", 3},
+        {"++3", 0},
+        {".e5", 0},
+        {"9007199254740993", 9007199254740992.0},  // halfway: to even
+        {"9007199254740993.0000000000000001", 9007199254740994.0},
+        {"0.10000000000000001", 0.1},
+        {"1.00000000000000011102230246251565404236316680908203125", 1.0},  // exactly halfway
+        {"1.000000000000000111022302462515654042363166809082031251", std::nextafter(1.0, 2.0)},
+        {"2.2250738585072011e-308", 2.2250738585072011e-308},  // the largest subnormal
+        {"1e-310", 1e-310},
+        {"4.9406564584124654e-324", minSubnormal},
+        {"2.4703282292062328e-324", minSubnormal},  // just above half the smallest subnormal
+        {"2.4703282292062327e-324", 0},             // just below it
+        {"-1e-400", -0.0},
+        {"1.7976931348623158e308", max},
+        {"1.7976931348623159e308", inf},
+        {"179769313486231580793728971405301e276", max},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TextToNumber(c.text), c.value) << c.text;
+    EXPECT_TRUE(std::signbit(TextToNumber("-1e-400")));
+    EXPECT_EQ(TextToNumber("0." + Text(330, '0') + "5e330"), 0.5);
+}
+
 TEST(ValueToText, WritesIntegersAndDoublesTheSameOnEverySystem) {
     EXPECT_EQ(IntegerToText(0), "0");
     EXPECT_EQ(IntegerToText(-5), "-5");
@@ -219,8 +261,38 @@ TEST(ValueToText, WritesIntegersAndDoublesTheSameOnEverySystem) {
         {std::numeric_limits<double>::infinity(), "inf"},
         {-std::numeric_limits<double>::infinity(), "-inf"},
         {std::numeric_limits<double>::quiet_NaN(), "nan"},
+        {-0.0, "-0"},
+        {1000000000000.5, "1000000000000"},  // exact ties round to even
+        {1000000000001.5, "1000000000002"},
+        {0.15, "0.15"},
+        {std::numeric_limits<double>::max(), "1.797693134862e+308"},
+        {std::numeric_limits<double>::denorm_min(), "4.940656458412e-324"},
+        {1e-310, "1e-310"},
     };
     for (const Case& c : cases) EXPECT_EQ(DoubleToText(c.value), c.text);
+}
+
+// The C library writes and reads numbers with the locale's decimal point; the program never sets a
+// locale, but the texts must not change if something in the process did.
+TEST(ValueToText, IgnoreTheLocalesDecimalPoint) {
+    const char* const commaLocales[] = {"de_DE.UTF-8", "de_DE", "German_Germany.1252", "German"};
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    bool set = false;
+    for (const char* name : commaLocales) {
+        if (std::setlocale(LC_NUMERIC, name)) {
+            set = true;
+            break;
+        }
+    }
+    if (!set) GTEST_SKIP() << "no locale with a decimal comma";
+    const bool comma = std::localeconv()->decimal_point[0] == ',';
+    EXPECT_EQ(DoubleToText(2.5), "2.5");
+    EXPECT_EQ(DoubleToText(-1.0 / 3), "-0.3333333333333");
+    EXPECT_EQ(DoubleToText(1.5e20), "1.5e+20");
+    EXPECT_EQ(TextToNumber("2.5"), 2.5);
+    EXPECT_EQ(TextToNumber("2,5"), 2);
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    EXPECT_TRUE(comma);
 }
 
 TEST(TextAndBytes, StopAtTheFirstZeroByte) {

@@ -680,6 +680,40 @@ std::string Run(const std::vector<std::string>& a) {
             Sleep(2);
         }
     }
+    if (cmd == "wait_painted") {
+        // Start-up as a user sees it: first the window of that title becomes visible, then its first
+        // paint is done. Painted means that neither the window nor any window inside it has an update
+        // region left (each WM_PAINT has reached BeginPaint) and that its thread has since answered a
+        // sent WM_NULL, which it can only do once the paint handler it was in has returned; checked
+        // again after the answer, since that handler may have invalidated more.
+        double start = NowMs(), limit = double(num(2)), visibleMs = -1;
+        HWND hwnd = nullptr;
+        auto clean = [](HWND top) {
+            if (GetUpdateRect(top, nullptr, FALSE)) return false;
+            for (HWND child : Descendants(top))
+                if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE)) return false;
+            return true;
+        };
+        bool painted = false;
+        while (!painted && NowMs() - start <= limit) {
+            if (!hwnd) {
+                hwnd = FindTop(Wide(arg(1)), L"", true);
+                if (hwnd) visibleMs = NowMs() - start;
+            }
+            if (hwnd && clean(hwnd)) {
+                DWORD_PTR result = 0;
+                painted = SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result) && clean(hwnd);
+            }
+            if (!painted) Sleep(1);
+        }
+        return Json()
+            .Bool("found", hwnd)
+            .Bool("painted", painted)
+            .Int("hwnd", Handle(hwnd))
+            .Add("visible_ms", std::to_string(visibleMs))
+            .Add("painted_ms", std::to_string(NowMs() - start))
+            .Text();
+    }
     if (cmd == "gone") {
         HWND hwnd = ToHwnd(arg(1));
         double start = NowMs(), limit = double(num(2));
