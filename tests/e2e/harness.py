@@ -401,6 +401,9 @@ class Environment:
         lines += ["", "[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]", '"Desktop"="e2e"', "",
                   "[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]", f'"e2e"="{SCREEN[0]}x{SCREEN[1]}"']
         self.reg_import(lines)
+        # Wine's Task Scheduler service answers (instead of SCHED_E_SERVICE_NOT_RUNNING) only once the
+        # wine server that booted the prefix has ended.
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=120, check=True)
 
     def reg_import(self, lines):
         path = os.path.join(self.work, "import.reg")
