@@ -1,6 +1,8 @@
 // The start at log-on on Windows: a Task Scheduler task, registered and deleted through the Task
 // Scheduler's COM objects. A task, unlike a Run value, can start the program with the user's full
-// rights at log-on without a prompt, which setting the clock needs under UAC.
+// rights at log-on without a prompt, which setting the clock needs under UAC. (Wine 8.0 answers
+// E_NOTIMPL for the principal's logon type and run level and for a log-on trigger, so there the
+// registration fails and the box shows the settings message; deleting works.)
 
 #include <windows.h>
 // After windows.h, which they build on.
