@@ -1,7 +1,7 @@
 // The log-on task against the real Task Scheduler: what is registered is read back from the scheduler
-// as the task's XML, and deleting really removes it. Wine (8.0) cannot make log-on triggers, so under
-// wine registration is refused, which the first test pins down; deletion is tested on a task that
-// wine can store.
+// as the task's XML, and deleting really removes it. Wine (8.0) keeps a registered task, by name and as a
+// file, but not its trigger, principal or command, so under wine these tests check that the task is
+// there and gone; the definition itself is checked as text in logon_task_test.cpp.
 
 // taskschd.h after windows.h, which it builds on.
 // clang-format off
@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "runtime/com_win32.h"
 #include "runtime/system_win32.h"
@@ -63,22 +64,15 @@ std::optional<std::wstring> TaskXml(const wchar_t* name) {
     return text;
 }
 
-// A task with a time trigger, stored from its XML, as a stand-in that wine can store too.
-bool RegisterTimeTask(const wchar_t* name) {
-    ComPtr<ITaskService> service;
-    ComPtr<ITaskFolder> folder;
-    if (!RootFolder(service, folder)) return false;
-    ComString nameText(name);
-    ComString xml(
-        L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>"
-        L"<Task version=\"1.2\" xmlns=\"http://schemas.microsoft.com/windows/2004/02/mit/task\">"
-        L"<Triggers><TimeTrigger><StartBoundary>2030-01-01T00:00:00</StartBoundary></TimeTrigger>"
-        L"</Triggers><Actions><Exec><Command>C:\\windows\\notepad.exe</Command></Exec></Actions>"
-        L"</Task>");
-    VARIANT none = Empty();
-    ComPtr<IRegisteredTask> registered;
-    return SUCCEEDED(folder->RegisterTask(nameText.get(), xml.get(), TASK_CREATE_OR_UPDATE, none, none,
-                                          TASK_LOGON_INTERACTIVE_TOKEN, none, registered.put()));
+// Where wine's Task Scheduler keeps a task of the root folder as a file.
+std::wstring WineTaskFile(const wchar_t* name) {
+    wchar_t system[MAX_PATH];
+    UINT length = GetSystemDirectoryW(system, MAX_PATH);
+    return std::wstring(system, length) + L"\\tasks\\" + name;
+}
+
+bool FileExists(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // The text of the first element of that name, with its tags; "" when there is none.
@@ -99,19 +93,35 @@ std::wstring ValueOf(const std::wstring& xml, const std::wstring& name) {
                : element.substr(start + 1, end - start - 1);
 }
 
+// An element's text as it reads: the five entities turned back into their characters.
+std::wstring Unescaped(std::wstring text) {
+    const std::pair<const wchar_t*, wchar_t> entities[] = {
+        {L"&lt;", L'<'}, {L"&gt;", L'>'}, {L"&quot;", L'"'}, {L"&apos;", L'\''}, {L"&amp;", L'&'}};
+    for (size_t at = text.find(L'&'); at != std::wstring::npos; at = text.find(L'&', at + 1)) {
+        for (const auto& [entity, letter] : entities) {
+            if (text.compare(at, wcslen(entity), entity) == 0) {
+                text.replace(at, wcslen(entity), 1, letter);
+                break;
+            }
+        }
+    }
+    return text;
+}
+
 std::wstring CurrentUserName() {
     wchar_t name[256];
     DWORD size = 256;
     return GetUserNameW(name, &size) ? std::wstring(name) : std::wstring();
 }
 
-// A file of its own in the temporary folder, in a folder whose name has a blank and Chinese letters.
+// A file of its own in the temporary folder, in a folder whose name has blanks, Chinese letters and the
+// characters that XML escapes, so that a definition that is not escaped is refused.
 class Win32LogonTask : public ::testing::Test {
 protected:
     void SetUp() override {
         wchar_t temp[MAX_PATH];
         ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
-        folder_ = std::wstring(temp) + L"Orvane 任务";
+        folder_ = std::wstring(temp) + L"Orvane 'Tom & Jerry' 任务";
         CreateDirectoryW(folder_.c_str(), nullptr);
         program_ = folder_ + L"\\时钟.exe";
         HANDLE file = CreateFileW(program_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -141,35 +151,15 @@ protected:
     std::wstring folder_, program_;
 };
 
-// What wine lacks: it answers E_NOTIMPL for a log-on trigger and for the principal's logon type and
-// run level, where Windows makes them. Should a later wine make them, this test says so.
-TEST_F(Win32LogonTask, LogonTriggersAndRunLevelsExistOnWindowsOnly) {
-    ComPtr<ITaskService> service;
-    ComPtr<ITaskFolder> folder;
-    ASSERT_TRUE(RootFolder(service, folder));
-    ComPtr<ITaskDefinition> task;
-    ASSERT_EQ(service->NewTask(0, task.put()), S_OK);
-    ComPtr<ITriggerCollection> triggers;
-    ASSERT_EQ(task->get_Triggers(triggers.put()), S_OK);
-    ComPtr<ITrigger> trigger;
-    ComPtr<IPrincipal> principal;
-    ASSERT_EQ(task->get_Principal(principal.put()), S_OK);
-    const HRESULT expected = UnderWine() ? E_NOTIMPL : S_OK;
-    EXPECT_EQ(triggers->Create(TASK_TRIGGER_LOGON, trigger.put()), expected);
-    EXPECT_EQ(principal->put_LogonType(TASK_LOGON_INTERACTIVE_TOKEN), expected);
-    EXPECT_EQ(principal->put_RunLevel(TASK_RUNLEVEL_HIGHEST), expected);
-}
-
 TEST_F(Win32LogonTask, RegistersALogonTaskThatRunsTheProgramWithTheHighestRights) {
-    if (UnderWine()) {
-        // No log-on trigger: the registration is refused, and nothing is stored.
-        EXPECT_FALSE(sys.RegisterLogonTask(kTaskName, ProgramPath()));
-        EXPECT_FALSE(TaskXml(kTaskNameWide).has_value());
-        return;
-    }
     ASSERT_TRUE(sys.RegisterLogonTask(kTaskName, ProgramPath()));
     std::optional<std::wstring> xml = TaskXml(kTaskNameWide);
     ASSERT_TRUE(xml.has_value());
+    if (UnderWine()) {
+        // Wine keeps the task, but not its trigger, principal or command: nothing more to read back.
+        EXPECT_TRUE(FileExists(WineTaskFile(kTaskNameWide)));
+        return;
+    }
     // One trigger, at the log-on of this user.
     std::wstring triggers = Element(*xml, L"Triggers");
     EXPECT_NE(Element(triggers, L"LogonTrigger"), L"") << *xml;
@@ -182,24 +172,25 @@ TEST_F(Win32LogonTask, RegistersALogonTaskThatRunsTheProgramWithTheHighestRights
     std::wstring principal = Element(*xml, L"Principal");
     EXPECT_EQ(ValueOf(principal, L"RunLevel"), L"HighestAvailable") << *xml;
     EXPECT_EQ(ValueOf(principal, L"LogonType"), L"InteractiveToken") << *xml;
-    // No time limit, on battery as on mains.
+    // No time limit, on battery as on mains, not twice at once.
     std::wstring settings = Element(*xml, L"Settings");
     EXPECT_EQ(ValueOf(settings, L"ExecutionTimeLimit"), L"PT0S") << *xml;
     EXPECT_EQ(ValueOf(settings, L"DisallowStartIfOnBatteries"), L"false") << *xml;
     EXPECT_EQ(ValueOf(settings, L"StopIfGoingOnBatteries"), L"false") << *xml;
+    EXPECT_EQ(ValueOf(settings, L"MultipleInstancesPolicy"), L"IgnoreNew") << *xml;
     // The program's bare full path as the one action, without arguments.
     std::wstring exec = Element(Element(*xml, L"Actions"), L"Exec");
-    EXPECT_EQ(ValueOf(exec, L"Command"), program_) << *xml;
+    EXPECT_EQ(Unescaped(ValueOf(exec, L"Command")), program_) << *xml;
     EXPECT_EQ(Element(exec, L"Arguments"), L"");
 }
 
 TEST_F(Win32LogonTask, RegisteringAgainReplacesTheTask) {
-    if (UnderWine()) GTEST_SKIP() << "wine makes no log-on tasks";
     ASSERT_TRUE(sys.RegisterLogonTask(kTaskName, OwnPath()));
     ASSERT_TRUE(sys.RegisterLogonTask(kTaskName, ProgramPath()));
     std::optional<std::wstring> xml = TaskXml(kTaskNameWide);
     ASSERT_TRUE(xml.has_value());
-    EXPECT_EQ(ValueOf(Element(*xml, L"Exec"), L"Command"), program_);
+    if (UnderWine()) return;  // wine keeps no command to compare
+    EXPECT_EQ(Unescaped(ValueOf(Element(*xml, L"Exec"), L"Command")), program_) << *xml;
 }
 
 // A path that names no file, or a folder, would give a task that runs nothing: none is stored.
@@ -212,10 +203,13 @@ TEST_F(Win32LogonTask, RefusesAPathThatNamesNoFile) {
 
 // Deleting removes the task; a task that is not there counts as deleted.
 TEST_F(Win32LogonTask, DeletesTheTaskAndTakesAMissingTaskAsDeleted) {
-    ASSERT_TRUE(RegisterTimeTask(kTaskNameWide));
+    ASSERT_TRUE(sys.RegisterLogonTask(kTaskName, ProgramPath()));
     ASSERT_TRUE(TaskXml(kTaskNameWide).has_value());
     EXPECT_TRUE(sys.DeleteLogonTask(kTaskName));
     EXPECT_FALSE(TaskXml(kTaskNameWide).has_value());
+    if (UnderWine()) {
+        EXPECT_FALSE(FileExists(WineTaskFile(kTaskNameWide)));
+    }
     EXPECT_TRUE(sys.DeleteLogonTask(kTaskName));
 }
 
