@@ -1,15 +1,14 @@
 """The three option boxes store their settings when checked and remove them when unchecked (wine's
-registry and Task Scheduler are real). The start at log-on is a Task Scheduler task; wine (8.0) cannot
-make log-on triggers, so under wine checking that box fails with the settings message, while
-unchecking really deletes a task of that name and the Run value of earlier versions."""
+registry and Task Scheduler are real). The start at log-on is a Task Scheduler task: wine (8.0) stores
+it as a file under the prefix but keeps neither its trigger nor its principal nor its command, so here
+the task is checked to be there and gone; its definition is checked as text in the unit tests."""
 
 import os
 
 from harness import (KMVT_KEY, PROGRAM_PATH_WIN, RUN_KEY, RUN_VALUE, Main, ProgramTestCase,
-                     _windows_path_to_unix, wait_until)
+                     _windows_path_to_unix)
 
 TASK_NAME = "Network 自动校时"
-SETTINGS_FAILURE = "设置失败，可能被杀毒软件或病毒禁用了注册表，！！！"
 
 
 class SettingsTest(ProgramTestCase):
@@ -40,54 +39,49 @@ class SettingsTest(ProgramTestCase):
         made = self.env.wine("schtasks", "/create", "/tn", TASK_NAME, "/xml", "Z:" + path.replace("/", "\\"),
                              check=False)
         self.assertEqual(made.returncode, 0, made.stdout + made.stderr)
-        self.addCleanup(lambda: self.env.wine("schtasks", "/delete", "/f", "/tn", TASK_NAME, check=False))
+        self.remove_task_at_end()
         self.assertTrue(os.path.exists(self.task_file()))
+
+    def remove_task_at_end(self):
+        self.addCleanup(lambda: self.env.wine("schtasks", "/delete", "/f", "/tn", TASK_NAME, check=False))
 
     def test_each_box_stores_and_removes_its_values(self):
         program = self.start()
+        self.remove_task_at_end()
         boxes = [
-            # box, kmvt values after checking it (in addition to those before)
-            (Main.AUTO_CALIBRATE, {"qdxz": ("sz", "60")}),
-            (Main.AUTO_EXIT, {"zdtc": ("dword", 1)}),
+            # box, kmvt values after checking it (in addition to those before), whether the task is there
+            (Main.AUTO_CALIBRATE, {"qdxz": ("sz", "60")}, False),
+            (Main.AUTO_EXIT, {"zdtc": ("dword", 1)}, False),
+            (Main.START_AT_LOGON, {"启动路径": ("sz", PROGRAM_PATH_WIN)}, True),
         ]
-        stored = {}
-        for box, values in boxes:
+        stored, task = {}, False
+        for box, values, makes_task in boxes:
             with self.subTest(f"check {box}"):
                 program.click(box)
                 program.wait_ctl(box, "checked", True, 5)
                 stored.update(values)
+                task = task or makes_task
                 self.assert_values(KMVT_KEY, stored)
+                self.assertEqual(os.path.exists(self.task_file()), task)
                 self.assertEqual(program.info()["focusId"], Main.GET_TIME)
                 if box == Main.AUTO_CALIBRATE:
                     self.assertFalse(program.ctl(Main.DELAY)["enabled"])
-        for box, values in boxes:
+        for box, values, makes_task in boxes:
             with self.subTest(f"uncheck {box}"):
                 program.click(box)
                 program.wait_ctl(box, "checked", False, 5)
                 for name in values:
                     del stored[name]
+                task = task and not makes_task
                 self.assert_values(KMVT_KEY, stored)
+                self.assertEqual(os.path.exists(self.task_file()), task)
                 self.assertEqual(program.info()["focusId"], Main.GET_TIME)
                 if box == Main.AUTO_CALIBRATE:
                     self.assertTrue(program.ctl(Main.DELAY)["enabled"])
-        # The key stays, empty.
+        # The key stays, empty; the log-on task is no Run value.
         self.assert_values(KMVT_KEY, {})
-        self.assertEqual(program.message_boxes(), [])
-
-    def test_checking_start_at_logon_fails_where_no_logon_task_can_be_made(self):
-        program = self.start()
-        program.click(Main.START_AT_LOGON)
-        box = wait_until(lambda: program.message_boxes(), 10, what="the settings message")[0]
-        self.env.screenshot("settings-failure")
-        self.assertEqual(box["title"], "提示！")
-        self.assertEqual(box["texts"], [SETTINGS_FAILURE])
-        self.assertFalse(program.ctl(Main.START_AT_LOGON)["checked"])
-        program.d("command", box["hwnd"], box["buttons"][0]["id"])
-        wait_until(lambda: not program.message_boxes(), 5, what="the message to close")
-        # Nothing stored: no task, no 启动路径, no Run value.
-        self.assertFalse(os.path.exists(self.task_file()))
-        self.assertNotIn("启动路径", self.env.reg_export(KMVT_KEY) or {})
         self.assertEqual(self.run_values(), {})
+        self.assertEqual(program.message_boxes(), [])
 
     def test_unchecking_deletes_the_task_and_the_run_value_of_earlier_versions(self):
         for with_task in (True, False):

@@ -115,7 +115,8 @@ std::wstring CurrentUserName() {
 }
 
 // A file of its own in the temporary folder, in a folder whose name has blanks, Chinese letters and the
-// characters that XML escapes, so that a definition that is not escaped is refused.
+// characters that XML escapes: Windows refuses a definition that is not well formed and gives the path
+// back as it was (wine takes a bare "&" as it is, so there only the native test sees the escaping).
 class Win32LogonTask : public ::testing::Test {
 protected:
     void SetUp() override {
