@@ -1,7 +1,9 @@
 #include "runtime/logon_task.h"
 
 namespace rt {
+namespace {
 
+// text with & < > " ' written as XML entities, fit for element text and attribute values alike.
 std::u16string XmlEscaped(std::u16string_view text) {
     std::u16string out;
     out.reserve(text.size());
@@ -28,6 +30,8 @@ std::u16string XmlEscaped(std::u16string_view text) {
     }
     return out;
 }
+
+}  // namespace
 
 std::u16string LogonTaskXml(std::u16string_view userId, std::u16string_view programPath) {
     const std::u16string user = XmlEscaped(userId);

@@ -12,7 +12,4 @@ namespace rt {
 // limit, on battery as on mains, and not a second time while it runs. Both texts are XML-escaped.
 std::u16string LogonTaskXml(std::u16string_view userId, std::u16string_view programPath);
 
-// text with & < > " ' written as XML entities, fit for element text and attribute values alike.
-std::u16string XmlEscaped(std::u16string_view text);
-
 }  // namespace rt

@@ -64,6 +64,8 @@ class SettingsTest(ProgramTestCase):
                 self.assert_values(KMVT_KEY, stored)
                 self.assertEqual(os.path.exists(self.task_file()), task)
                 self.assertEqual(program.info()["focusId"], Main.GET_TIME)
+                if box == Main.START_AT_LOGON:
+                    self.env.screenshot("start-at-logon-checked")
                 if box == Main.AUTO_CALIBRATE:
                     self.assertFalse(program.ctl(Main.DELAY)["enabled"])
         for box, values, makes_task in boxes:
