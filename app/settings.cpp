@@ -62,20 +62,21 @@ void OnAutoExitCheckClick(ctx::Program& program) {
     FocusGetTimeButton(program);
 }
 
-// The log-on entry comes first; 启动路径 follows it only when the entry was stored or removed, and its
-// own result is not reported.
+// The log-on task comes first; 启动路径 follows it only when the task was registered or deleted, and its
+// own result is not reported. Deleting also removes the Run value of earlier versions, whose result is
+// ignored as well: a user who only has that value still gets the box unchecked without a message.
 void OnStartAtLogonCheckClick(ctx::Program& program) {
     rt::System& sys = program.sys;
     if (IsChecked(program, mainwin::选择框_开机后自动启动)) {
-        const rt::Text quoted = rt::ConcatText({"\"", ProgramFullPath(sys), "\""});
-        if (sys.WriteRegistryValue(kLogonEntryPath, rt::RegistryValue::OfText(quoted))) {
+        if (sys.RegisterLogonTask(kLogonTaskName, ProgramFullPath(sys))) {
             sys.WriteRegistryValue(kStartPathValuePath, rt::RegistryValue::OfText(ProgramFullPath(sys)));
         } else {
             Uncheck(program, mainwin::选择框_开机后自动启动);
             ShowSettingsFailure(program);
         }
     } else {
-        if (sys.DeleteRegistryItem(kLogonEntryPath)) {
+        if (sys.DeleteLogonTask(kLogonTaskName)) {
+            sys.DeleteRegistryItem(kOldLogonRunValuePath);
             sys.DeleteRegistryItem(kStartPathValuePath);
         } else {
             ShowSettingsFailure(program);

@@ -69,6 +69,13 @@ public:
     virtual bool WriteRegistryValue(std::string_view path, const RegistryValue& value) = 0;
     virtual bool DeleteRegistryItem(std::string_view path) = 0;
 
+    // The start at log-on: a scheduled task of that name that starts the program at the log-on of the
+    // current user, with the user's highest rights and no prompt. Registering replaces a task of the
+    // same name and refuses a program path that names no existing file. Deleting a task that does not
+    // exist counts as deleted: the program then no longer starts at log-on, which is what was asked.
+    virtual bool RegisterLogonTask(std::string_view name, std::string_view programPath) = 0;
+    virtual bool DeleteLogonTask(std::string_view name) = 0;
+
     // The bytes of a picture or icon file built into the program (ids in resources/picture_ids.h);
     // no bytes when there is none.
     virtual Bytes ResourceBytes(int id) = 0;

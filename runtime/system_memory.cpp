@@ -220,6 +220,20 @@ bool MemorySystem::DeleteRegistryItem(std::string_view path) {
     return true;
 }
 
+bool MemorySystem::RegisterLogonTask(std::string_view name, std::string_view programPath) {
+    const bool isProgram = programPath == ConcatText({programDirectory, "\\", programFileName});
+    const bool exists = isProgram ? !programFileMissing : files.count(Text(programPath)) > 0;
+    if (refuseTaskRegistration || !exists) return false;
+    logonTasks[Text(name)] = Text(programPath);
+    return true;
+}
+
+bool MemorySystem::DeleteLogonTask(std::string_view name) {
+    if (refuseTaskDeletion) return false;
+    logonTasks.erase(Text(name));
+    return true;
+}
+
 Bytes MemorySystem::ResourceBytes(int id) {
     auto found = resources.find(id);
     return found == resources.end() ? Bytes() : found->second;

@@ -72,6 +72,13 @@ public:
     size_t ValueCount(std::string_view keyPath) const;
     bool refuseRegistryWrites = false, refuseRegistryDeletes = false;
 
+    // Log-on tasks: the program path of each registered task, by name. The program file itself exists
+    // unless programFileMissing is set (as a short path on a volume that keeps no short names); other
+    // files exist while they are in `files`.
+    std::map<Text, Text> logonTasks;
+    bool programFileMissing = false;
+    bool refuseTaskRegistration = false, refuseTaskDeletion = false;
+
     // Network. Without a time server there is no request object. The fake request calls timeServer
     // from Send and blocks for the answer's duration.
     std::function<FakeAnswer(const std::string& address)> timeServer;
@@ -97,6 +104,8 @@ public:
     Text ReadRegistryText(std::string_view path) override;
     bool WriteRegistryValue(std::string_view path, const RegistryValue& value) override;
     bool DeleteRegistryItem(std::string_view path) override;
+    bool RegisterLogonTask(std::string_view name, std::string_view programPath) override;
+    bool DeleteLogonTask(std::string_view name) override;
     Bytes ResourceBytes(int id) override;
     std::unique_ptr<TimeRequest> CreateTimeRequest() override;
     Bytes HttpGet(std::string_view address) override;

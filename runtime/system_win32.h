@@ -43,6 +43,12 @@ public:
     bool WriteRegistryValue(std::string_view path, const RegistryValue& value) override;
     bool DeleteRegistryItem(std::string_view path) override;
 
+    // A task in the Task Scheduler's root folder: a log-on trigger for the current user, the program
+    // path as its one action, the highest run level with the user's interactive token, no run time
+    // limit, started and kept running on battery.
+    bool RegisterLogonTask(std::string_view name, std::string_view programPath) override;
+    bool DeleteLogonTask(std::string_view name) override;
+
     // An RCDATA resource of the program file, or an icon group of it as an icon file.
     Bytes ResourceBytes(int id) override;
 

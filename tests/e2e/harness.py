@@ -441,6 +441,9 @@ class Environment:
         if self.dpi is not None:
             lines += ["", "[HKEY_CURRENT_USER\\Control Panel\\Desktop]", f'"LogPixels"=dword:{self.dpi:08x}']
         self.reg_import(lines)
+        # Wine's Task Scheduler service answers (instead of SCHED_E_SERVICE_NOT_RUNNING) only once the
+        # wine server that booted the prefix has ended.
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=120, check=True)
 
     def reg_import(self, lines):
         path = os.path.join(self.work, "import.reg")
