@@ -39,6 +39,7 @@ PAGE_PORT = int(os.environ.get("ORVANE_PAGE_PORT", "18080"))
 KMVT_KEY = "HKEY_LOCAL_MACHINE\\SYSTEM\\kmvt"
 RUN_KEY = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Run"
 RUN_VALUE = "Network 自动校时"
+TASK_NAME = "Network 自动校时"  # the log-on task
 
 
 def _unit_ids(header, names):
@@ -505,9 +506,16 @@ class Environment:
     def program_dir(self):
         return _windows_path_to_unix(self.prefix, self.program_dir_win)
 
+    def task_file(self):
+        """Where wine's Task Scheduler keeps the log-on task: a file of the task's name."""
+        return _windows_path_to_unix(self.prefix, "C:\\windows\\system32\\tasks\\" + TASK_NAME)
+
     def reset(self, fwq_ini=None, kmvt=None, run_entry=None):
-        """Empties the program folder and the program's registry values, then stores what is given:
-        fwq.ini bytes, kmvt {name: str (REG_SZ) | int (REG_DWORD)}, the log-on entry text."""
+        """Empties the program folder, the program's registry values and its log-on task, then stores
+        what is given: fwq.ini bytes, kmvt {name: str (REG_SZ) | int (REG_DWORD)}, the old log-on
+        entry text."""
+        if os.path.exists(self.task_file()):
+            os.remove(self.task_file())
         folder = self.program_dir()
         shutil.rmtree(folder, ignore_errors=True)
         os.makedirs(folder)

@@ -5,10 +5,7 @@ the task is checked to be there and gone; its definition is checked as text in t
 
 import os
 
-from harness import (KMVT_KEY, PROGRAM_PATH_WIN, RUN_KEY, RUN_VALUE, Main, ProgramTestCase,
-                     _windows_path_to_unix)
-
-TASK_NAME = "Network 自动校时"
+from harness import KMVT_KEY, PROGRAM_PATH_WIN, RUN_KEY, RUN_VALUE, TASK_NAME, Main, ProgramTestCase
 
 
 class SettingsTest(ProgramTestCase):
@@ -23,8 +20,7 @@ class SettingsTest(ProgramTestCase):
         return {name: (v.kind, v.data) for name, v in values.items() if name == RUN_VALUE}
 
     def task_file(self):
-        """Where wine's Task Scheduler keeps the task."""
-        return _windows_path_to_unix(self.env.prefix, "C:\\windows\\system32\\tasks\\" + TASK_NAME)
+        return self.env.task_file()
 
     def store_task(self):
         """A task of the program's name, made with the system's own tool (a time trigger, which wine
