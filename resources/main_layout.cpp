@@ -34,7 +34,9 @@ constexpr UnitDesc kUnits[] = {
      .kind = UnitKind::TransLabel,
      .left = 37,
      .top = 8,
-     .width = 112,
+     // The title is 120 pixels long in the default font (ASCII 6 pixels, Chinese 12): a narrower
+     // label would cut its end.
+     .width = 120,
      .height = 16,
      .text = "Orvane自动校时 v 3.0",
      .textColour = Rgb(48, 148, 173),

@@ -14,7 +14,8 @@ packages=(
     clang libclang-rt-14-dev
     mingw-w64 gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix
     wine wine32:i386 gcc-multilib
-    xvfb xauth xdotool x11-utils x11-apps fonts-wqy-microhei fonts-wine imagemagick python3-pil
+    xvfb xauth xdotool x11-utils x11-apps fonts-wqy-microhei fonts-arphic-gbsn00lp fonts-arphic-uming fonts-wine
+    imagemagick python3-pil
 )
 
 say() { printf 'setup: %s\n' "$*"; }

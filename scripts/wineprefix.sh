@@ -2,9 +2,25 @@
 # Wine prefixes for running the Windows program and its tests; sourced by test.sh and run.sh.
 #
 #   orvane_wine_prefix DIR   points wine at the 32-bit prefix DIR and creates it there once: wineboot,
-#                            then the font replacements that let wine draw the program's Chinese texts
-#                            with WenQuanYi Micro Hei (Debian's fonts-wqy-microhei). The program
-#                            converts its texts to UTF-16 itself, so the prefix needs no Chinese locale.
+#                            then the font replacements: 宋体 and SimSun become AR PL SungtiL GB
+#                            (Debian's fonts-arphic-gbsn00lp), a Song face with SimSun's metrics: a
+#                            cell as high as its characters, and at 12 pixels ASCII 6 and Chinese 12
+#                            pixels wide. That face maps its characters for the Chinese character set
+#                            only, so the system's own faces (message boxes, menus, title bars), which
+#                            ask for the Western one, become the Song face AR PL UMing CN (Debian's
+#                            fonts-arphic-uming), which maps them for every character set. The
+#                            program converts its texts to UTF-16 itself, so the prefix needs no
+#                            Chinese locale. The marker .orvane-ready holds the set-up's version: a
+#                            prefix made by an older set-up is made anew.
+
+# The faces that the prefix replaces, and by what (tests/e2e/harness.py makes the same replacements
+# in its own prefixes).
+orvane_song_faces=("宋体" "SimSun")
+orvane_song_face="AR PL SungtiL GB"
+orvane_system_faces=("MS Shell Dlg" "MS Shell Dlg 2" "Tahoma" "Microsoft Sans Serif")
+orvane_system_face="AR PL UMing CN"
+# Raised whenever the set-up below changes what the prefix holds.
+orvane_prefix_version=2
 
 orvane_wine_prefix() {
     local dir=$1
@@ -16,7 +32,7 @@ orvane_wine_prefix() {
     # No prompts to install wine's .NET and HTML engines; the program uses neither.
     export WINEDLLOVERRIDES="mscoree,mshtml="
 
-    [ -f "$WINEPREFIX/.orvane-ready" ] && return 0
+    [ "$(cat "$WINEPREFIX/.orvane-ready" 2>/dev/null)" = "$orvane_prefix_version" ] && return 0
 
     echo "wine: creating the prefix $WINEPREFIX"
     rm -rf "$WINEPREFIX"
@@ -31,8 +47,11 @@ orvane_wine_prefix() {
     {
         printf 'Windows Registry Editor Version 5.00\r\n\r\n'
         printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
-        for face in "宋体" "SimSun" "MS Shell Dlg" "MS Shell Dlg 2" "Tahoma" "Microsoft Sans Serif"; do
-            printf '"%s"="WenQuanYi Micro Hei"\r\n' "$face"
+        for face in "${orvane_song_faces[@]}"; do
+            printf '"%s"="%s"\r\n' "$face" "$orvane_song_face"
+        done
+        for face in "${orvane_system_faces[@]}"; do
+            printf '"%s"="%s"\r\n' "$face" "$orvane_system_face"
         done
     } | iconv -f UTF-8 -t UTF-16 >"$reg"
     wine reg import "$reg" >>"$WINEPREFIX.log" 2>&1 || {
@@ -41,5 +60,5 @@ orvane_wine_prefix() {
     }
     # The registry reaches the prefix's files when the wine server ends.
     wineserver -w
-    touch "$WINEPREFIX/.orvane-ready"
+    echo "$orvane_prefix_version" >"$WINEPREFIX/.orvane-ready"
 }

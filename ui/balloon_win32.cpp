@@ -1,8 +1,9 @@
 #include "ui/balloon_win32.h"
 
 #include <algorithm>
-#include <cwchar>
 #include <vector>
+
+#include "ui/font_win32.h"
 
 namespace ui::win32 {
 
@@ -121,15 +122,6 @@ void BalloonPopup::Show(int x, int y, const std::wstring& text, HBITMAP iconStri
                                       WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, this));
         if (!window_) return;
     }
-    if (!font_) {
-        WindowDc screen(nullptr);
-        LOGFONTW face = {};
-        face.lfHeight = -MulDiv(9, GetDeviceCaps(screen.get(), LOGPIXELSY), 72);
-        face.lfWeight = FW_NORMAL;
-        face.lfCharSet = GB2312_CHARSET;
-        wcscpy(face.lfFaceName, L"宋体");
-        font_.reset(CreateFontIndirectW(&face));
-    }
 
     text_ = text;
     SetWindowTextW(window_.get(), text_.c_str());  // also what accessibility tools and tests read
@@ -141,7 +133,7 @@ void BalloonPopup::Show(int x, int y, const std::wstring& text, HBITMAP iconStri
     RECT measured = {0, 0, kMaxTextWidth, 0};
     {
         WindowDc screen(nullptr);
-        Selected font(screen.get(), font_ ? HGDIOBJ(font_.get()) : GetStockObject(DEFAULT_GUI_FONT));
+        Selected font(screen.get(), DefaultFont());
         TEXTMETRICW metrics = {};
         GetTextMetricsW(screen.get(), &metrics);
         if (!text_.empty())
@@ -210,7 +202,7 @@ void BalloonPopup::Paint(HDC dc) {
         }
     }
     if (!text_.empty()) {
-        Selected font(dc, font_ ? HGDIOBJ(font_.get()) : GetStockObject(DEFAULT_GUI_FONT));
+        Selected font(dc, DefaultFont());
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, kTextColour);
         RECT place = textRect_;

@@ -58,7 +58,6 @@ private:
     void Paint(HDC dc);
 
     WindowHandle window_;
-    FontHandle font_;
     std::wstring text_;
     HBITMAP iconStrip_ = nullptr;
     int iconIndex_ = -1;

@@ -16,6 +16,14 @@ void EraseLastCharacter(std::string& text) {
     if (!text.empty()) text.erase(last);
 }
 
+// The number of characters; a byte of 0x80 or above starts a two-byte character.
+size_t CharacterCount(std::string_view text) {
+    size_t count = 0;
+    for (size_t i = 0; i < text.size(); i += (uint8_t(text[i]) >= 0x80 && i + 1 < text.size()) ? 2 : 1)
+        ++count;
+    return count;
+}
+
 // Tab order: the lowest tab order first, and among equal tab orders the unit stored last first.
 bool TabBefore(const UnitDesc& a, int ia, const UnitDesc& b, int ib) {
     return a.tabOrder != b.tabOrder ? a.tabOrder < b.tabOrder : ia > ib;
@@ -174,6 +182,10 @@ bool MemoryUi::TypeText(Unit unit, std::string_view text) {
     if (s == nullptr) return true;
     const bool multiline = d.kind == UnitKind::EditBox && d.multiline;
     const bool digitsOnly = d.kind == UnitKind::EditBox && d.digitsOnly && !multiline;
+    // A box with a length limit takes what fits; a line break counts two characters.
+    auto fits = [&](size_t characters) {
+        return d.maxLength <= 0 || CharacterCount(s->text) + characters <= size_t(d.maxLength);
+    };
     for (size_t i = 0; i < text.size();) {
         const uint8_t c = uint8_t(text[i]);
         const size_t length = (c >= 0x80 && i + 1 < text.size()) ? 2 : 1;
@@ -182,8 +194,9 @@ bool MemoryUi::TypeText(Unit unit, std::string_view text) {
         if (c == '\b') {
             EraseLastCharacter(s->text);
         } else if (c < 0x20 || c == 0x7F) {
-            if (multiline && c == '\r') s->text += "\r\n";  // Enter breaks the line; other keys type nothing
-        } else if (!digitsOnly || (c >= '0' && c <= '9') || c == '-') {
+            // Enter breaks the line; other keys type nothing.
+            if (multiline && c == '\r' && fits(2)) s->text += "\r\n";
+        } else if ((!digitsOnly || (c >= '0' && c <= '9') || c == '-') && fits(1)) {
             s->text += character;
         }
     }

@@ -94,12 +94,22 @@ bool Win32Ui::CanTakeFocus(const LiveWindow& w, int index) const {
 }
 
 // The unit that a window belongs to: the unit itself or a part of it (the edit field and the list of
-// a combo box), searched up through the parents.
+// a combo box). The edit field is found up through the parents; the open list of a drop-down combo
+// box is a window of the desktop, not of the combo box, so it is asked of each combo box.
 int Win32Ui::UnitOf(const LiveWindow& w, HWND hwnd) const {
-    for (int depth = 0; hwnd && hwnd != w.hwnd && depth < 8; ++depth, hwnd = GetParent(hwnd)) {
+    if (!hwnd) return -1;
+    HWND h = hwnd;
+    for (int depth = 0; h && h != w.hwnd && depth < 8; ++depth, h = GetParent(h)) {
         for (size_t i = 0; i < w.units.size(); ++i) {
-            if (w.units[i].hwnd == hwnd) return int(i);
+            if (w.units[i].hwnd == h) return int(i);
         }
+    }
+    const WindowDesc& d = *registered_[size_t(w.id)].desc;
+    for (size_t i = 0; i < w.units.size(); ++i) {
+        if (d.units[i].kind != UnitKind::ComboBox || !w.units[i].hwnd) continue;
+        COMBOBOXINFO info = {};
+        info.cbSize = sizeof info;
+        if (GetComboBoxInfo(w.units[i].hwnd, &info) && info.hwndList == hwnd) return int(i);
     }
     return -1;
 }

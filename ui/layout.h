@@ -67,6 +67,7 @@ struct UnitDesc {
     int tabOrder = 0;
     bool digitsOnly = false;     // edit box: typed input limited to 0-9 and '-'
     bool hideSelection = false;  // edit box: selection hidden while it has no focus
+    int maxLength = 0;           // edit box, combo box: most characters the user can enter; 0 no limit
     PictureSet pictures = {};
     std::span<const char* const> items = {};  // combo box list items
     int listHeight = 0;          // combo box: the open list reaches this far below the top of the unit

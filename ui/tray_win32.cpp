@@ -34,6 +34,27 @@ NOTIFYICONDATAW IconRecord(HWND hwnd) {
     return record;
 }
 
+// The record of a shown icon: its notifications come to the window as kMsgTray.
+NOTIFYICONDATAW ShownIconRecord(HWND hwnd, HICON icon, const std::wstring& tip) {
+    NOTIFYICONDATAW record = IconRecord(hwnd);
+    record.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    record.uCallbackMessage = kMsgTray;
+    record.hIcon = icon;
+    tip.copy(record.szTip, std::size(record.szTip) - 1);
+    return record;
+}
+
+// A program run as administrator gets no registered messages from the shell, which runs with lower
+// rights, unless it lets them through; the shell's word that it started anew must come through. The
+// function exists from Windows 7 on; without it there is nothing to let through.
+void HearTaskbarCreated(HWND hwnd, UINT message) {
+    using Filter = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+    static const auto filter = reinterpret_cast<Filter>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "ChangeWindowMessageFilterEx")));
+    constexpr DWORD kAllow = 1;  // MSGFLT_ALLOW
+    if (filter && message) filter(hwnd, message, kAllow, nullptr);
+}
+
 }  // namespace
 
 void Win32Ui::SetTrayIcon(WindowId id, std::string_view iconFile, std::string_view tooltip) {
@@ -45,16 +66,23 @@ void Win32Ui::SetTrayIcon(WindowId id, std::string_view iconFile, std::string_vi
         RemoveTrayIcon(id);
         return;
     }
-    NOTIFYICONDATAW record = IconRecord(w->hwnd);
-    record.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    record.uCallbackMessage = kMsgTray;
-    record.hIcon = icon;
     std::wstring tip = WideText(TooltipBytes(tooltip));
-    tip.copy(record.szTip, std::size(record.szTip) - 1);
-    // The system's answer is not examined: without a notification area the program runs on without.
+    NOTIFYICONDATAW record = ShownIconRecord(w->hwnd, icon, tip);
+    if (!w->trayAdded) HearTaskbarCreated(w->hwnd, taskbarCreated_);
+    // The system's answer is not examined: without a notification area the program runs on without,
+    // until the shell says that its notification area is there (AddTrayIconAgain).
     Shell_NotifyIconW(w->trayAdded ? NIM_MODIFY : NIM_ADD, &record);
     w->trayAdded = true;
     w->trayIcon.reset(icon);  // the icon shown before is destroyed only after the change
+    w->trayTip = std::move(tip);
+}
+
+// The notification area was started anew (the shell restarted) and has forgotten every icon: the
+// window's icon is added again, with the same icon, tooltip, identifier and callback.
+void Win32Ui::AddTrayIconAgain(LiveWindow& w) {
+    if (!w.trayAdded || !w.trayIcon) return;
+    NOTIFYICONDATAW record = ShownIconRecord(w.hwnd, w.trayIcon.get(), w.trayTip);
+    Shell_NotifyIconW(NIM_ADD, &record);
 }
 
 void Win32Ui::RemoveTrayIcon(WindowId id) {
@@ -64,6 +92,7 @@ void Win32Ui::RemoveTrayIcon(WindowId id) {
     Shell_NotifyIconW(NIM_DELETE, &record);
     w->trayAdded = false;
     w->trayIcon.reset();
+    w->trayTip.clear();
 }
 
 // The children of a top-level menu item, built afresh for every pop-up, shown the notification-area

@@ -96,7 +96,8 @@ public:
     bool Click(Unit unit);                            // picture/push button: clicked; check box: toggles,
                                                       // then clicked; other kinds take no click (false)
     bool TypeText(Unit unit, std::string_view text);  // edit or combo box: typed characters, appended; the
-                                                      // digit filter applies; '\b' erases the last character
+                                                      // digit filter applies; '\b' erases the last character;
+                                                      // a box with a length limit takes what fits
     bool Focus(Unit unit);  // the user moves the focus there (click or Tab): got-focus event
     bool PressTab(WindowId window);
     bool PressShiftTab(WindowId window);

@@ -69,7 +69,8 @@ COLORREF ToColorRef(uint32_t rrggbb) {
     return RGB((rrggbb >> 16) & 0xFF, (rrggbb >> 8) & 0xFF, rrggbb & 0xFF);
 }
 
-Win32Ui::Win32Ui(HINSTANCE instance) : instance_(instance) {
+Win32Ui::Win32Ui(HINSTANCE instance)
+    : instance_(instance), taskbarCreated_(RegisterWindowMessageW(L"TaskbarCreated")) {
     RegisterWindowClasses(instance, WindowProc);
     owner_.reset(
         CreateWindowExW(0, kOwnerClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr));
@@ -469,6 +470,7 @@ LRESULT Win32Ui::HandleMessage(LiveWindow& w, UINT message, WPARAM wparam, LPARA
             return 0;
         }
         default:
+            if (message == taskbarCreated_ && taskbarCreated_ != 0) AddTrayIconAgain(w);
             break;
     }
     return DefWindowProcW(w.hwnd, message, wparam, lparam);

@@ -160,6 +160,7 @@ private:
         IconHandle bigIcon;
         IconHandle smallIcon;
         IconHandle trayIcon;
+        std::wstring trayTip;
         bool trayAdded = false;
         bool built = false;  // all units exist; only a built window raises its will-be-destroyed event
         bool closing = false;
@@ -190,6 +191,7 @@ private:
     // Events.
     void OnCommand(LiveWindow& w, WPARAM wparam, LPARAM lparam);
     void OnTrayMessage(LiveWindow& w, LPARAM lparam);
+    void AddTrayIconAgain(LiveWindow& w);
     void OnActivate(LiveWindow& w, WPARAM wparam);
     void OnDestroyed(LiveWindow& w);
 
@@ -216,6 +218,8 @@ private:
     std::vector<std::pair<COLORREF, BrushHandle>> brushes_;
     int scheme_ = 1;
     bool shuttingDown_ = false;
+    // Broadcast by the shell when its taskbar, and with it the notification area, is (re)created.
+    UINT taskbarCreated_ = 0;
 };
 
 }  // namespace ui::win32

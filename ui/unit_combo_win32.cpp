@@ -11,6 +11,20 @@ namespace {
 
 constexpr int kDefaultListRows = 8;
 
+// The rows of a combo box's list one pixel taller than its font's own row; set after the font, which
+// resets them. Windows sets the list's rows through the combo box (CB_SETITEMHEIGHT with 0). Wine
+// takes that only from owner-drawn combo boxes and answers CB_ERR; there the list itself is told
+// (LB_SETITEMHEIGHT sets every row of a list that does not draw rows of its own heights).
+void SetListRowHeight(HWND combo) {
+    LRESULT row = SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0);
+    if (row <= 0 || SendMessageW(combo, CB_SETITEMHEIGHT, 0, row + 1) != CB_ERR) return;
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof info;
+    if (GetComboBoxInfo(combo, &info) && info.hwndList) {
+        SendMessageW(info.hwndList, LB_SETITEMHEIGHT, 0, row + 1);
+    }
+}
+
 HWND CreateComboBox(const UnitCreate& unit) {
     const UnitDesc& u = unit.desc;
     // The height of a drop-down combo box is how far its open list reaches below its top. Without a
@@ -21,8 +35,8 @@ HWND CreateComboBox(const UnitCreate& unit) {
                              reinterpret_cast<HMENU>(UINT_PTR(unit.id)), unit.instance, nullptr);
     if (!h) return nullptr;
     SendMessageW(h, WM_SETFONT, WPARAM(unit.font), FALSE);
-    LRESULT row = SendMessageW(h, CB_GETITEMHEIGHT, 0, 0);
-    if (row > 0) SendMessageW(h, CB_SETITEMHEIGHT, 0, row + 1);
+    SendMessageW(h, CB_LIMITTEXT, WPARAM(std::max(u.maxLength, 0)), 0);
+    SetListRowHeight(h);
     for (const char* item : u.items) {
         std::wstring wide = WideText(item);
         SendMessageW(h, CB_ADDSTRING, 0, LPARAM(wide.c_str()));

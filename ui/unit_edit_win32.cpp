@@ -38,6 +38,8 @@ HWND CreateEditBox(const UnitCreate& unit) {
                         unit.parent, reinterpret_cast<HMENU>(UINT_PTR(unit.id)), unit.instance, nullptr);
     if (!h) return nullptr;
     SendMessageW(h, WM_SETFONT, WPARAM(unit.font), FALSE);
+    // 0 lifts the control's default limit of some 30,000 characters.
+    SendMessageW(h, EM_SETLIMITTEXT, WPARAM(std::max(u.maxLength, 0)), 0);
     if (u.digitsOnly) Subclass(h, DigitFilterProc);
     return h;
 }

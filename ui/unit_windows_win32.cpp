@@ -5,6 +5,7 @@
 
 #include <cwchar>
 
+#include "ui/font_win32.h"
 #include "ui/handle_win32.h"
 
 namespace ui::win32 {
@@ -183,7 +184,7 @@ LRESULT UnitWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     return DefWindowProcW(window_, message, wparam, lparam);
 }
 
-HFONT UnitWindow::Font() const { return font_ ? font_ : HFONT(GetStockObject(DEFAULT_GUI_FONT)); }
+HFONT UnitWindow::Font() const { return font_ ? font_ : DefaultFont(); }
 
 COLORREF UnitWindow::TextColour() const {
     return IsWindowEnabled(window_) ? ColourOr(desc_.textColour, COLOR_WINDOWTEXT)

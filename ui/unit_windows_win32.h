@@ -25,7 +25,7 @@ extern const wchar_t kLabelClass[], kTransLabelClass[], kPicBoxClass[], kPicBtnC
 
 struct UnitCreateArgs {
     const UnitDesc* desc;  // colours, alignment, flags, pictures; it outlives the unit
-    HFONT font;            // owned by the layer; nullptr for the default user-interface font
+    HFONT font;            // owned by the layer; nullptr for the program's default font
     // Labels, picture boxes and group boxes let a left press through to the window, which is then
     // dragged by it (the window answers HTCAPTION).
     bool moveFreely;

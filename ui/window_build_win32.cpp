@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "ui/balloon_win32.h"
+#include "ui/font_win32.h"
 #include "ui/pictures_win32.h"
 #include "ui/unit_windows_win32.h"
 
@@ -116,7 +117,7 @@ HWND Win32Ui::CreateUnit(LiveWindow& w, int index, int depth) {
 // of one window are made once and live as long as the window.
 HFONT Win32Ui::FontFor(LiveWindow& w, const FontDesc& unitFont) {
     const FontDesc& f = unitFont.face ? unitFont : registered_[size_t(w.id)].desc->font;
-    if (!f.face) return HFONT(GetStockObject(DEFAULT_GUI_FONT));
+    if (!f.face) return DefaultFont();
     for (const FontEntry& e : w.fonts) {
         if (SameFont(e.desc, f)) return e.font.get();
     }
@@ -127,7 +128,7 @@ HFONT Win32Ui::FontFor(LiveWindow& w, const FontDesc& unitFont) {
     std::wstring face = WideText(f.face);
     face.copy(lf.lfFaceName, LF_FACESIZE - 1);
     FontHandle font(CreateFontIndirectW(&lf));
-    if (!font) return HFONT(GetStockObject(DEFAULT_GUI_FONT));
+    if (!font) return DefaultFont();
     HFONT result = font.get();
     w.fonts.push_back({f, std::move(font)});
     return result;

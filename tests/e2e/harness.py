@@ -328,13 +328,17 @@ def parse_reg_export(text):
 
 
 class Environment:
-    def __init__(self):
+    """Xvfb, a wine prefix and the driver. With a DPI the prefix is one of its own, whose screen has
+    that many pixels per inch (wine's LogPixels)."""
+
+    def __init__(self, dpi=None):
+        self.dpi = dpi
         self.procs = []
         self.build = os.path.realpath(os.environ["ORVANE_BUILD_WIN"])
         self.src = os.path.realpath(os.environ.get("ORVANE_SRC", os.path.join(os.path.dirname(__file__), "../..")))
         self.exe = os.path.realpath(os.environ["ORVANE_EXE"])
         self.exe_testpage = os.environ.get("ORVANE_EXE_TESTPAGE")
-        self.prefix = os.path.join(self.build, "e2e-wine")
+        self.prefix = os.path.join(self.build, "e2e-wine" if dpi is None else f"e2e-wine-dpi{dpi}")
         self.shots = os.path.join(self.build, "e2e-screenshots")
         self.work = os.path.join(self.build, "e2e-work")
         os.makedirs(self.shots, exist_ok=True)
@@ -390,7 +394,7 @@ class Environment:
         tools = {}
         for name, source, flags in (
                 ("driver.exe", "driver/driver_win32.cpp", ["-luser32", "-lgdi32", "-lshell32"]),
-                ("menu_hook.dll", "driver/menu_hook_win32.cpp", ["-shared", "-Wl,--kill-at", "-luser32"]),
+                ("menu_hook.dll", "driver/menu_hook_win32.cpp", ["-shared", "-Wl,--kill-at", "-luser32", "-lgdi32"]),
                 ("bare.exe", "bare/bare_win32.cpp", ["-municode", "-mwindows"]),
                 ("browser.exe", "browser/browser_win32.cpp", ["-municode", "-mwindows"])):
             path = os.path.join(built, name)
@@ -422,11 +426,18 @@ class Environment:
         subprocess.run(["wineboot", "-i"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                        timeout=300, check=True)
         lines = ["[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]"]
-        for face in ("宋体", "SimSun", "MS Shell Dlg", "MS Shell Dlg 2", "Tahoma", "Microsoft Sans Serif"):
-            lines.append(f'"{face}"="WenQuanYi Micro Hei"')
+        # As in scripts/wineprefix.sh: 宋体 in a Song face with SimSun's metrics (at 12 pixels a
+        # 12-pixel line, ASCII 6 and Chinese 12 pixels wide), the system's faces in a Song face that
+        # maps its characters for the Western character set too.
+        for face in ("宋体", "SimSun"):
+            lines.append(f'"{face}"="AR PL SungtiL GB"')
+        for face in ("MS Shell Dlg", "MS Shell Dlg 2", "Tahoma", "Microsoft Sans Serif"):
+            lines.append(f'"{face}"="AR PL UMing CN"')
         # Every program of the prefix runs in one virtual desktop whose taskbar has a notification area.
         lines += ["", "[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]", '"Desktop"="e2e"', "",
                   "[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]", f'"e2e"="{SCREEN[0]}x{SCREEN[1]}"']
+        if self.dpi is not None:
+            lines += ["", "[HKEY_CURRENT_USER\\Control Panel\\Desktop]", f'"LogPixels"=dword:{self.dpi:08x}']
         self.reg_import(lines)
 
     def reg_import(self, lines):

@@ -1,10 +1,12 @@
 """The window chrome with real mouse and keyboard input under Xvfb: the close button, the title drag,
-Esc, the menu of 设置按钮 and its 退出; the tray icon present while the program runs and gone after."""
+Esc, the menu of 设置按钮 and its 退出; the tray icon present while the program runs and gone after,
+and back after the notification area started anew."""
 
 import time
 
 from harness import SCREEN, Main, ProgramTestCase, wait_until
 
+TRAY_TIP = "Orvane自动校时"
 MENU_ITEMS = [("留言", False), ("Q我吧", False), ("更多软件", False), ("", True), ("退出", False)]
 
 
@@ -105,3 +107,24 @@ class TrayIconTest(ProgramTestCase):
         self.env.xdotool("key", "Escape")
         wait_until(lambda: not program.d("menus")["menus"], 3, what="the menu to close")
         self.assertTrue(program.running())
+
+    def test_icon_comes_back_when_the_notification_area_starts_anew(self):
+        program = self.start()
+        x, y = self.icon_point(program)
+        self.env.xdotool("mousemove", x, y)
+        time.sleep(0.3)
+        self.env.xdotool("click", 1)
+        wait_until(lambda: program.info()["iconic"], 5, what="the window to hide")
+        # The shell restarts: its new notification area has forgotten the icon and tells every
+        # top-level window that it is there.
+        tips_before = self.env.driver("traytips")["tips"].count(TRAY_TIP)
+        self.assertTrue(program.d("traydelete", program.hwnd, 100)["ok"])
+        self.assertFalse(program.tray_icon_present())
+        self.assertTrue(program.d("broadcast", "TaskbarCreated")["ok"])
+        wait_until(program.tray_icon_present, 5, what="the icon to come back")
+        # With its tooltip (wine keeps a tooltip window per icon it was given, so one more shows).
+        self.assertEqual(self.env.driver("traytips")["tips"].count(TRAY_TIP), tips_before + 1)
+        time.sleep(1)   # apart from the first click, so that the two make no double click
+        self.env.xdotool("click", 1)
+        wait_until(lambda: not program.info()["iconic"], 5, what="the window to come back")
+        self.assertTrue(program.info()["visible"])

@@ -3,7 +3,9 @@ from fwq.ini and the registry values that the test stored beforehand."""
 
 import time
 
-from harness import MAIN_TITLE, PROGRAM_PATH_WIN, SCREEN, Main, ProgramTestCase, parse_date_text
+from PIL import Image
+
+from harness import MAIN_TITLE, PROGRAM_PATH_WIN, SCREEN, Environment, Main, ProgramTestCase, parse_date_text
 
 WS_POPUP = 0x80000000
 WS_CAPTION = 0x00C00000
@@ -83,4 +85,80 @@ class StartUpTest(ProgramTestCase):
                 self.assertEqual(program.ctl(Main.AUTO_EXIT)["checked"], auto_exit)
                 self.assertEqual(program.ctl(Main.START_AT_LOGON)["checked"], logon)
                 self.assertTrue(program.ctl(Main.TRY_NEXT)["checked"])
+                program.stop()
+
+
+
+
+CAPTION_COLOUR = (44, 118, 158)  # the text colour of the main window's check boxes and labels
+# The two labels in 宋体 14 of the layout: "标准时间：" and "本机时间：" are 70 pixels long in 60, so the
+# full-width colon's cell, whose right half is blank, reaches beyond the label by design.
+OWN_FONT_LABELS = {1007, 1008}
+
+
+class CaptionsFitTest(ProgramTestCase):
+    """The main window's captions at 96 DPI in the shared prefix, and at 120 and 144 DPI in prefixes
+    of their own (one start each), measured in the program's own fonts (the driver's hook measures in
+    the program's process) and, for the check boxes, where the screenshot shows them. Leaves a
+    screenshot of each.
+
+    The fonts are in pixels, so every caption measures the same at every DPI and no label is cut. The
+    system's check box, however, grows with the DPI (under wine 13, 15 and 17 pixels, its caption 18,
+    21 and 24 pixels from the box's edge) and pushes the captions right: from 120 DPI on "启动" reaches
+    2 pixels under 编辑框_秒, and at 144 DPI also the longest caption loses 2 pixels. Only 96 DPI is
+    held to the full fit of the check boxes; above it the test holds what the fonts decide."""
+
+    def dpi_environment(self, dpi):
+        env = Environment(dpi=dpi)
+        self.addCleanup(env.close)
+        return env
+
+    def caption_start(self, image, rect, caption):
+        """Where a check box's caption starts, from the box's left edge: the first column of the
+        caption's colour in the screenshot, less the first character's bearing."""
+        left, top, right, bottom = rect
+        ink = [x - left for x in range(left, right)
+               if any(image.getpixel((x, y)) == CAPTION_COLOUR for y in range(top, bottom))]
+        self.assertTrue(ink, "no caption to be seen")
+        return ink[0] - caption["firstBearing"]
+
+    def test_captions_keep_their_size_and_fit_at_96_120_and_144_dpi(self):
+        at_96 = None
+        for dpi in (96, 120, 144):
+            with self.subTest(dpi=dpi):
+                env = self.env if dpi == 96 else self.dpi_environment(dpi)
+                env.reset()
+                program = env.start()
+                self.addCleanup(program.stop)
+                measured = program.d("captions", program.hwnd)
+                self.assertEqual(measured["dpi"], dpi, "the prefix's DPI")
+                time.sleep(1.0)  # the first tick has painted
+                image = Image.open(env.screenshot(f"main-window-at-{dpi}-dpi")).convert("RGB")
+                captions = {c["id"]: c for c in measured["captions"]}
+                self.assertEqual(len(captions), 9, [c["text"] for c in measured["captions"]])
+                sizes = {cid: (c["ends"], c["textHeight"]) for cid, c in captions.items()}
+                if at_96 is None:
+                    at_96 = sizes
+                self.assertEqual(sizes, at_96, "the fonts follow the DPI")
+                for cid, c in captions.items():
+                    if c["class"] == "Button" and dpi != 96:
+                        continue
+                    with self.subTest(dpi=dpi, caption=c["text"]):
+                        self.assertLessEqual(c["textHeight"], c["height"])
+                        start = 0  # the layer's labels draw from their left edge
+                        if c["class"] == "Button":
+                            start = self.caption_start(image, program.ctl(cid)["rect"], c)
+                        ends = c["ends"]
+                        last = ends[-2] if cid in OWN_FONT_LABELS and c["text"].endswith("：") else ends[-1]
+                        self.assertLessEqual(start + last, c["width"])
+
+                # 编辑框_秒 lies in the gap of "启动     秒后自动校准": 秒 starts right of it, and at 96
+                # DPI "启动" ends left of it.
+                delay = program.ctl(Main.DELAY)["rect"]
+                box = program.ctl(Main.AUTO_CALIBRATE)["rect"]
+                c = captions[Main.AUTO_CALIBRATE]
+                start = box[0] + self.caption_start(image, box, c)
+                self.assertGreaterEqual(start + c["ends"][6], delay[2], "秒 under the edit box")
+                if dpi == 96:
+                    self.assertLessEqual(start + c["ends"][1], delay[0], "启动 under the edit box")
                 program.stop()

@@ -24,10 +24,10 @@ def built_in_check_text():
     return match.group(1)
 
 
-def version_page(version):
+def version_page(version, notice="修复了时间显示*新增服务器"):
     """A page like the publisher's: the fields inside ordinary text, in any order."""
     return (f"<html><body><p>Orvane 更新 ##最新版A##{version}##最新版Z##</p>\n"
-            f"##公告A##修复了时间显示*新增服务器##公告Z##\n"
+            f"##公告A##{notice}##公告Z##\n"
             f"##下载地址A##{ADDRESS_A}*{ADDRESS_B}##下载地址Z##\n"
             f"<p>##校验A##{built_in_check_text()}##校验Z##</p>\n"
             f"##直接下载A##{DIRECT}##直接下载Z##</body></html>\n").encode("utf-8")
@@ -80,6 +80,18 @@ class UpdateNoticeTest(ProgramTestCase):
         # Closing the main window takes the shown update window with it, and the program ends.
         program.click(Main.CLOSE)
         program.wait_exit(10)
+
+    def test_a_notice_far_beyond_the_controls_default_limit_arrives_whole(self):
+        notice = ("修复了时间显示 新增服务器 " * 3000)[:39990] + "通知到此为止。END"
+        self.assertEqual(len(notice), 40000)
+        self.page_server(version_page("3.1", notice))
+        program = self.start(exe=self.env.exe_testpage)
+        found = program.d("wait", UPDATE_TITLE, 30000, timeout=40)
+        self.assertTrue(found["found"], "no update window")
+        # Under wine the box takes seconds to lay out and show a text this long; reads time out meanwhile.
+        shown = wait_until(lambda: program.text(Update.NOTICE, found["hwnd"]), 60, interval=1, what="the notice")
+        self.assertEqual(len(shown), 4 + 40000)
+        self.assertEqual(shown, "\r\n\r\n" + notice)
 
     def test_no_window_for_the_running_version_or_an_unreachable_page(self):
         for name, body in (("page naming 3.0", version_page("3.0")), ("unreachable page", None)):

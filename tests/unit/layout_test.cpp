@@ -80,7 +80,7 @@ const ui::UnitDesc& MainUnit(Index i) { return Description().units[size_t(i)]; }
 
 constexpr Row kMainRows[] = {
     {时钟2, "时钟2", UnitKind::Timer, -1, 0, 0, 0, 0, "", false, 0, On::Tick, "OnUpdateDelayTimer"},
-    {透明标签_标题, "透明标签_标题", UnitKind::TransLabel, -1, 37, 8, 112, 16, "Orvane自动校时 v 3.0", false,
+    {透明标签_标题, "透明标签_标题", UnitKind::TransLabel, -1, 37, 8, 120, 16, "Orvane自动校时 v 3.0", false,
      0, On::MouseDown, "OnTitleMouseDown"},
     {编辑框_秒, "编辑框_秒", UnitKind::EditBox, -1, 58, 247, 28, 16, "60", true, 0, On::None, ""},
     {画板1, "画板1", UnitKind::DrawPanel, -1, 176, 240, 80, 80, "", false, 0, On::None, ""},
@@ -261,21 +261,25 @@ TEST(MainLayout, ServerListHoldsSevenPortalAddresses) {
     }
 }
 
-TEST(MainLayout, CreditLineIsOneLineWithinTheLabel) {
+TEST(MainLayout, CreditLineAndTitleAreOneLineWithinTheirLabels) {
     // In the default 12-pixel font an ASCII character is 6 pixels wide, a Chinese one 12.
-    const std::string_view credit = MainUnit(标签2).text;
-    int width = 0;
-    for (size_t i = 0; i < credit.size(); ++i) {
-        EXPECT_GE(uint8_t(credit[i]), 0x20) << "one line";
-        if (uint8_t(credit[i]) >= 0x80) {
-            width += 12;
-            ++i;  // the second byte of the character
-        } else {
-            width += 6;
+    for (Index unit : {标签2, 透明标签_标题}) {
+        const std::string_view text = MainUnit(unit).text;
+        SCOPED_TRACE(text);
+        int width = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            EXPECT_GE(uint8_t(text[i]), 0x20) << "one line";
+            if (uint8_t(text[i]) >= 0x80) {
+                width += 12;
+                ++i;  // the second byte of the character
+            } else {
+                width += 6;
+            }
         }
+        EXPECT_FALSE(text.empty());
+        EXPECT_EQ(MainUnit(unit).font.face, nullptr) << "the default font";
+        EXPECT_LE(width, MainUnit(unit).width);
     }
-    EXPECT_FALSE(credit.empty());
-    EXPECT_LE(width, MainUnit(标签2).width);
 }
 
 }  // namespace main_window

@@ -1,5 +1,6 @@
 // The in-memory window layer's own rules, on a small test window: posted closes, nested waits, timers,
-// check boxes, the digit filter, the focus rule, message boxes, menus, drags and the tray.
+// check boxes, the digit filter and length limits, the focus rule, message boxes, menus, drags and the
+// tray.
 
 #include "ui/ui_memory.h"
 
@@ -374,6 +375,38 @@ TEST_F(MemoryUiTest, ComboBoxEditTextAndList) {
     ui.EditAppendText(U(编辑框), "a");
     ui.EditAppendText(U(编辑框), "\r\nb");
     EXPECT_EQ(ui.GetText(U(编辑框)), "a\r\nb");
+}
+
+TEST_F(MemoryUiTest, TypedInputStopsAtALengthLimit) {
+    static constexpr ui::UnitDesc kLimited[] = {
+        {.name = "限四", .kind = UnitKind::EditBox, .maxLength = 4},
+        {.name = "多行限四", .kind = UnitKind::EditBox, .multiline = true, .maxLength = 4},
+        {.name = "组合限三", .kind = UnitKind::ComboBox, .maxLength = 3},
+    };
+    static constexpr ui::WindowDesc kWindowWithLimits = {
+        .name = "限窗", .width = 100, .height = 50, .units = kLimited, .menu = {}};
+    struct Case {
+        int unit;
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {0, "中文abc", "中文ab"}, {0, "12345\b6", "1236"},  // erasing makes room again
+        {1, "ab\rc", "ab\r\n"},   {1, "abc\r", "abc"},      // a line break needs room for two
+        {2, "http", "htt"},
+    };
+    ui.Register(WindowId::Update, kWindowWithLimits, handlers, this);
+    ASSERT_TRUE(ui.LoadStartWindow(WindowId::Update));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const ui::Unit unit = {WindowId::Update, c.unit};
+        ui.SetText(unit, "");
+        ASSERT_TRUE(ui.TypeText(unit, c.typed));
+        EXPECT_EQ(ui.GetText(unit), c.kept);
+    }
+    // Code is not limited.
+    ui.SetText({WindowId::Update, 0}, "123456");
+    EXPECT_EQ(ui.GetText({WindowId::Update, 0}), "123456");
 }
 
 // ---- Focus -------------------------------------------------------------------------------------------

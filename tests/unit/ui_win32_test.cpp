@@ -1,7 +1,7 @@
 // The Win32 window layer on small test windows: built from descriptions, posted closes, waits that
 // leave the quit request, coalescing timers, check boxes, the digit filter, the edit minimum height,
-// Esc, the region, the taskbar rule, the focus rule and the tray events. Needs a display (Xvfb under
-// wine); without one the tests are skipped and say so.
+// Esc, the region, the taskbar rule, the focus rule, the tray events, the boxes' length limits and the
+// combo box's open list. Needs a display (Xvfb under wine); without one the tests are skipped and say so.
 
 #include "ui/ui_win32.h"
 
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/font_win32.h"
 #include "ui/unit_windows_win32.h"
 
 namespace {
@@ -431,7 +432,7 @@ TEST_F(Win32UiTest, DigitFilterDropsTypedCharactersButNotPastedText) {
 TEST_F(Win32UiTest, SingleLineEditIsNeverLowerThanItsFontLine) {
     ASSERT_TRUE(layer->LoadStartWindow(WindowId::Main));
     HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    HGDIOBJ old = SelectObject(dc, ui::win32::DefaultFont());
     TEXTMETRICW tm;
     GetTextMetricsW(dc, &tm);
     SelectObject(dc, old);
@@ -601,6 +602,129 @@ TEST_F(Win32UiTest, HiddenToTheTrayAndBackToItsPlace) {
     EXPECT_EQ(layer->Top(WindowId::Main), top);
     // The focus comes back too.
     EXPECT_EQ(GetFocus(), UnitWindow(选择框));
+}
+
+// Edit and combo boxes with and without a length limit of their own, in a window with a taskbar button.
+enum B : int { 单行, 多行, 限行, 组合, 限组 };
+constexpr const char* kPortals[] = {"http://a.example", "http://b.example", "http://c.example"};
+constexpr ui::UnitDesc kBoxTable[] = {
+    {.name = "单行", .kind = UnitKind::EditBox, .left = 5, .top = 5, .width = 120, .height = 20},
+    {.name = "多行",
+     .kind = UnitKind::EditBox,
+     .left = 5,
+     .top = 30,
+     .width = 190,
+     .height = 40,
+     .multiline = true},
+    {.name = "限行",
+     .kind = UnitKind::EditBox,
+     .left = 5,
+     .top = 75,
+     .width = 120,
+     .height = 20,
+     .maxLength = 5},
+    {.name = "组合",
+     .kind = UnitKind::ComboBox,
+     .left = 5,
+     .top = 100,
+     .width = 120,
+     .height = 20,
+     .text = "http://a.example",
+     .textColour = ui::Rgb(44, 118, 158),
+     .backColour = ui::Rgb(255, 255, 255),
+     .items = kPortals,
+     .listHeight = 100},
+    {.name = "限组",
+     .kind = UnitKind::ComboBox,
+     .left = 5,
+     .top = 125,
+     .width = 120,
+     .height = 20,
+     .maxLength = 3},
+};
+constexpr ui::WindowDesc kBoxes = {.name = "框",
+                                   .title = "框",
+                                   .width = 200,
+                                   .height = 200,
+                                   .ownTaskbarButton = true,
+                                   .units = kBoxTable,
+                                   .menu = {}};
+
+constexpr Unit Box(B index) { return {WindowId::Update, index}; }
+
+bool ToClipboard(const std::wstring& text) {
+    if (!OpenClipboard(nullptr)) return false;
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    wcscpy(static_cast<wchar_t*>(GlobalLock(memory)), text.c_str());
+    GlobalUnlock(memory);
+    bool placed = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    CloseClipboard();
+    return placed;
+}
+
+TEST_F(Win32UiTest, BoxesWithoutALimitTakeAnyLengthAndALimitIsKept) {
+    layer->Register(WindowId::Update, kBoxes, kHandlers, &record);
+    ASSERT_TRUE(layer->LoadStartWindow(WindowId::Update));
+    // Well above the controls' default limit of some 30,000 characters; its end shows whether it was cut.
+    // Words, as a notice has, so that the multi-line box wraps it in lines quickly.
+    std::string pasted;
+    while (pasted.size() < 39990) pasted += "notice ";
+    pasted.resize(39990);
+    pasted += "0123456789";
+    ASSERT_TRUE(ToClipboard(std::wstring(pasted.begin(), pasted.end())));
+    struct Case {
+        B unit;
+        size_t kept;
+    };
+    const Case cases[] = {{单行, 40000}, {限行, 5}, {组合, 40000}, {限组, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        layer->SetText(Box(c.unit), "");
+        SendMessageW(layer->UnitHandle(Box(c.unit)), WM_PASTE, 0,
+                     0);  // a combo box passes it to its edit field
+        const std::string text = layer->GetText(Box(c.unit));
+        EXPECT_EQ(text.size(), c.kept);
+        EXPECT_TRUE(text == pasted.substr(0, c.kept));
+    }
+    // A notice appended to the multi-line box arrives whole (appending is limited like input).
+    layer->SetText(Box(多行), "");
+    layer->EditAppendText(Box(多行), "\r\n\r\n");
+    layer->EditAppendText(Box(多行), pasted);
+    const std::string notice = layer->GetText(Box(多行));
+    EXPECT_EQ(notice.size(), pasted.size() + 4);
+    EXPECT_TRUE(notice == "\r\n\r\n" + pasted);
+}
+
+TEST_F(Win32UiTest, ComboListRowsOnePixelTallerThanTheFontsAndDrawnInTheUnitsColours) {
+    layer->Register(WindowId::Update, kBoxes, kHandlers, &record);
+    ASSERT_TRUE(layer->LoadStartWindow(WindowId::Update));
+    HWND combo = layer->UnitHandle(Box(组合));
+    // The font's own row: what a combo box with the same font and nothing else gives.
+    HWND plain = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | CBS_DROPDOWN, 0, 0, 50, 100,
+                                 layer->WindowHandle(WindowId::Update), nullptr, nullptr, nullptr);
+    ASSERT_NE(plain, nullptr);
+    SendMessageW(plain, WM_SETFONT, WPARAM(SendMessageW(combo, WM_GETFONT, 0, 0)), FALSE);
+    const LRESULT fontRow = SendMessageW(plain, CB_GETITEMHEIGHT, 0, 0);
+    DestroyWindow(plain);
+    ASSERT_GT(fontRow, 0);
+    EXPECT_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0), fontRow + 1);
+
+    // The open list asks for its colours through the combo box, naming itself, which is no child of
+    // the unit: it gets the unit's text colour on the unit's background.
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+    ASSERT_NE(info.hwndList, nullptr);
+    EXPECT_EQ(SendMessageW(info.hwndList, LB_GETITEMHEIGHT, 0, 0), fontRow + 1);
+    HDC dc = CreateCompatibleDC(nullptr);
+    LRESULT brush = SendMessageW(combo, WM_CTLCOLORLISTBOX, WPARAM(dc), LPARAM(info.hwndList));
+    EXPECT_NE(brush, 0);
+    EXPECT_EQ(GetTextColor(dc), RGB(44, 118, 158));
+    EXPECT_EQ(GetBkColor(dc), RGB(255, 255, 255));
+    DeleteDC(dc);
+    SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
 }
 
 }  // namespace

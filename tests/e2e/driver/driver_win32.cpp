@@ -18,7 +18,16 @@
 //   close HWND                    posts WM_CLOSE to the window
 //   msgboxes                      the visible message boxes (#32770) with their texts and buttons
 //   menus                         the visible pop-up menus (#32768) with their items (menu_hook.dll)
+//   captions HWND                 the screen's DPI and the system's check box width in the window's
+//                                 process, and each check box or label caption among its children,
+//                                 measured there in its own font: cell ends of its characters and
+//                                 the first one's left bearing (menu_hook.dll)
 //   tray HWND UID                 whether the notification area holds the icon (HWND, UID)
+//   traydelete HWND UID           removes that icon from the notification area (NIM_DELETE)
+//   broadcast NAME                posts the registered message NAME to every top-level window
+//   clipboard TEXT                puts TEXT on the clipboard
+//   combolist HWND ID             a combo box's list: its row height and the row its font gives; while
+//                                 it is open, the list window and its rectangle
 //   taskbar                       the buttons of the desktop's taskbar
 //   traytips                      the tooltip texts of the notification area's icons
 //   timed_click HWND ID TIMEOUT_MS   clicks a unit that disables itself while it works and measures
@@ -34,6 +43,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -341,10 +351,10 @@ std::string MessageBoxesJson() {
     return Json().Add("boxes", Array(boxes)).Text();
 }
 
-// The items of the menu that a pop-up menu window (#32768) shows. Only the process that owns the menu
-// can read it, so menu_hook.dll (beside the driver) is hooked into that window's thread for the time of
-// one message, and writes the items into a shared memory block.
-bool ReadMenuItems(HWND menuWindow, std::vector<std::string>& items) {
+// Asks menu_hook.dll (beside the driver) a question that only the process of the window can answer:
+// the hook is set into the window's thread for the time of one message, the registered message
+// QUESTION, and writes its answer into a shared memory block.
+bool AskInProcess(HWND window, const wchar_t* question, std::wstring& answer) {
     wchar_t path[MAX_PATH + 16] = {};
     GetModuleFileNameW(nullptr, path, MAX_PATH);
     wchar_t* slash = wcsrchr(path, L'\\');
@@ -360,34 +370,89 @@ bool ReadMenuItems(HWND menuWindow, std::vector<std::string>& items) {
     bool ok = false;
     if (proc && view) {
         view[0] = L'\0';
-        DWORD tid = GetWindowThreadProcessId(menuWindow, nullptr);
+        DWORD tid = GetWindowThreadProcessId(window, nullptr);
         HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, proc, dll, tid);
         if (hook) {
             DWORD_PTR result = 0;
-            ok = SendMessageTimeoutW(menuWindow, RegisterWindowMessageW(L"OrvaneE2EReadMenu"), 0, 0,
-                                     SMTO_ABORTIFHUNG, 3000, &result) != 0;
+            ok = SendMessageTimeoutW(window, RegisterWindowMessageW(question), 0, 0, SMTO_ABORTIFHUNG, 3000,
+                                     &result) != 0;
             UnhookWindowsHookEx(hook);
         }
-        std::wstring text(view);
-        size_t start = 0;
-        while (ok && start < text.size()) {
-            size_t end = text.find(L'\n', start);
-            std::wstring line = text.substr(start, end - start);
-            start = end == std::wstring::npos ? text.size() : end + 1;
-            size_t tab = line.find(L'\t');
-            std::wstring flags = line.substr(0, tab), caption = line.substr(tab + 1);
-            items.push_back(Json()
-                                .Str("text", caption)
-                                .Bool("separator", flags.find(L's') != std::wstring::npos)
-                                .Bool("grayed", flags.find(L'g') != std::wstring::npos)
-                                .Bool("checked", flags.find(L'c') != std::wstring::npos)
-                                .Text());
-        }
+        answer = view;
     }
     if (view) UnmapViewOfFile(view);
     if (mapping) CloseHandle(mapping);
     FreeLibrary(dll);
     return ok;
+}
+
+// The items of the menu that a pop-up menu window (#32768) shows; only the process that owns the menu
+// can read it.
+bool ReadMenuItems(HWND menuWindow, std::vector<std::string>& items) {
+    std::wstring text;
+    if (!AskInProcess(menuWindow, L"OrvaneE2EReadMenu", text)) return false;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(L'\n', start);
+        std::wstring line = text.substr(start, end - start);
+        start = end == std::wstring::npos ? text.size() : end + 1;
+        size_t tab = line.find(L'\t');
+        std::wstring flags = line.substr(0, tab), caption = line.substr(tab + 1);
+        items.push_back(Json()
+                            .Str("text", caption)
+                            .Bool("separator", flags.find(L's') != std::wstring::npos)
+                            .Bool("grayed", flags.find(L'g') != std::wstring::npos)
+                            .Bool("checked", flags.find(L'c') != std::wstring::npos)
+                            .Text());
+    }
+    return true;
+}
+
+// Measures the captions of a window's children in the window's own process, where their font handles
+// are valid: one line per caption.
+std::string CaptionsJson(HWND window) {
+    std::wstring text;
+    bool ok = AskInProcess(window, L"OrvaneE2EMeasureCaptions", text);
+    if (!ok || text.empty()) return Json().Str("error", "the captions could not be measured").Text();
+    // Lines of tab-separated fields; the first holds the DPI and the check box width.
+    std::vector<std::vector<std::wstring>> lines;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = std::min(text.find(L'\n', start), text.size());
+        std::vector<std::wstring> fields(1);
+        for (size_t i = start; i < end; ++i) {
+            if (text[i] == L'\t') {
+                fields.emplace_back();
+            } else {
+                fields.back() += text[i];
+            }
+        }
+        lines.push_back(fields);
+        start = end + 1;
+    }
+    if (lines[0].size() < 2) return Json().Str("error", "the captions could not be measured").Text();
+    std::vector<std::string> items;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::wstring>& f = lines[i];
+        if (f.size() < 8) continue;
+        std::string ends = "[";
+        ends += Utf8(f[6]);
+        ends += "]";
+        items.push_back(Json()
+                            .Int("id", _wtoi(f[0].c_str()))
+                            .Str("class", f[1])
+                            .Int("width", _wtoi(f[2].c_str()))
+                            .Int("height", _wtoi(f[3].c_str()))
+                            .Int("textHeight", _wtoi(f[4].c_str()))
+                            .Int("firstBearing", _wtoi(f[5].c_str()))
+                            .Add("ends", ends)
+                            .Str("text", f[7])
+                            .Text());
+    }
+    return Json()
+        .Int("dpi", _wtoi(lines[0][0].c_str()))
+        .Int("checkWidth", _wtoi(lines[0][1].c_str()))
+        .Add("captions", Array(items))
+        .Text();
 }
 
 std::string MenusJson() {
@@ -460,6 +525,79 @@ std::string TrayTipsJson() {
     if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
     if (process) CloseHandle(process);
     return Json().Bool("read", remote != nullptr).Add("tips", Array(tips)).Text();
+}
+
+// Forgets an icon as a restarted notification area has.
+std::string TrayDeleteJson(HWND hwnd, UINT uid) {
+    NOTIFYICONDATAW data = {};
+    data.cbSize = sizeof(data);
+    data.hWnd = hwnd;
+    data.uID = uid;
+    return Json().Bool("ok", Shell_NotifyIconW(NIM_DELETE, &data)).Text();
+}
+
+// What the shell does when it has started anew: the registered message to every top-level window.
+std::string BroadcastJson(const std::wstring& name) {
+    UINT message = RegisterWindowMessageW(name.c_str());
+    BOOL ok = message && PostMessageW(HWND_BROADCAST, message, 0, 0);
+    return Json().Bool("ok", ok).Int("message", message).Text();
+}
+
+std::string ClipboardJson(const std::wstring& text) {
+    bool ok = false;
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+        if (memory) {
+            lstrcpyW(static_cast<wchar_t*>(GlobalLock(memory)), text.c_str());
+            GlobalUnlock(memory);
+            ok = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+            if (!ok) GlobalFree(memory);
+        }
+        CloseClipboard();
+    }
+    return Json().Bool("ok", ok).Text();
+}
+
+// The open list of a combo box. The combo box's own record of it (GetComboBoxInfo) is not given to
+// other processes under wine; the list is then the one visible list window of the combo box's process,
+// as only one list can be open at a time.
+HWND OpenListOf(HWND combo) {
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof(info);
+    if (GetComboBoxInfo(combo, &info) && info.hwndList)
+        return IsWindowVisible(info.hwndList) ? info.hwndList : nullptr;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(combo, &pid);
+    for (const TopLevel& w : TopLevelWindows()) {
+        if (w.pid == pid && IsWindowVisible(w.hwnd) && ClassOf(w.hwnd) == L"ComboLBox") return w.hwnd;
+    }
+    return nullptr;
+}
+
+// The list of a drop-down combo box: its row height (CB_GETITEMHEIGHT 0) and the row its font gives,
+// whether it is open, and while it is open the list window, its rectangle and its row.
+std::string ComboListJson(HWND combo) {
+    Json j;
+    DWORD_PTR row = 0, dropped = 0;
+    SendMessageTimeoutW(combo, CB_GETITEMHEIGHT, 0, 0, SMTO_ABORTIFHUNG, 2000, &row);
+    SendMessageTimeoutW(combo, CB_GETDROPPEDSTATE, 0, 0, SMTO_ABORTIFHUNG, 2000, &dropped);
+    // The font's own row: that of a fresh combo box with the same font, made in the program's process,
+    // where the font handle is valid.
+    std::wstring fontRow;
+    AskInProcess(combo, L"OrvaneE2EFontRow", fontRow);
+    j.Int("itemHeight", LONG_PTR(row)).Int("fontRow", _wtoi(fontRow.c_str())).Bool("dropped", dropped != 0);
+    HWND list = dropped ? OpenListOf(combo) : nullptr;
+    if (!list) return j.Bool("listFound", false).Text();
+    DWORD_PTR listRow = 0;
+    SendMessageTimeoutW(list, LB_GETITEMHEIGHT, 0, 0, SMTO_ABORTIFHUNG, 2000, &listRow);
+    RECT r = {};
+    GetWindowRect(list, &r);
+    return j.Bool("listFound", true)
+        .Int("list", Handle(list))
+        .Rect("listRect", r)
+        .Int("listRow", LONG_PTR(listRow))
+        .Text();
 }
 
 std::string TaskbarJson() {
@@ -554,11 +692,13 @@ std::string Run(const std::vector<std::string>& a) {
         for (HWND child : Descendants(ToHwnd(arg(1)))) items.push_back(ControlJson(child));
         return Json().Add("controls", Array(items)).Text();
     }
-    if (cmd == "ctl" || cmd == "click" || cmd == "settext" || cmd == "waitctl" || cmd == "timed_click") {
+    if (cmd == "ctl" || cmd == "click" || cmd == "settext" || cmd == "waitctl" || cmd == "timed_click" ||
+        cmd == "combolist") {
         HWND window = ToHwnd(arg(1));
         HWND ctl = FindControl(window, int(num(2)));
         if (!ctl) return Error("no control " + arg(2));
         if (cmd == "ctl") return ControlJson(ctl);
+        if (cmd == "combolist") return ComboListJson(ctl);
         if (cmd == "click") return Json().Bool("ok", PostMessageW(ctl, BM_CLICK, 0, 0)).Text();
         if (cmd == "settext") {
             std::wstring text = Wide(arg(3));
@@ -606,7 +746,11 @@ std::string Run(const std::vector<std::string>& a) {
     }
     if (cmd == "msgboxes") return MessageBoxesJson();
     if (cmd == "menus") return MenusJson();
+    if (cmd == "captions") return CaptionsJson(ToHwnd(arg(1)));
     if (cmd == "tray") return TrayJson(ToHwnd(arg(1)), UINT(num(2)));
+    if (cmd == "traydelete") return TrayDeleteJson(ToHwnd(arg(1)), UINT(num(2)));
+    if (cmd == "broadcast") return BroadcastJson(Wide(arg(1)));
+    if (cmd == "clipboard") return ClipboardJson(Wide(arg(1)));
     if (cmd == "taskbar") return TaskbarJson();
     if (cmd == "traytips") return TrayTipsJson();
     if (cmd == "cursor") {
