@@ -44,4 +44,18 @@ private:
     HMODULE module_;
 };
 
+// Restricts, for the whole process, the folders searched for a library named without a path (also the
+// libraries that a loaded library imports) to the system folder, so that a library planted beside the
+// program, in its folder or the current one, is never loaded. Meant as the first thing the program
+// does. SetDefaultDllDirectories is on Windows 8 and later and on Windows 7 with update KB2533623;
+// without it nothing changes, and false is returned.
+inline bool RestrictLibrarySearchToSystemFolder() {
+    using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+    HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
+    auto set = kernel32 ? reinterpret_cast<SetDefaultDllDirectoriesFunction>(
+                              reinterpret_cast<void*>(GetProcAddress(kernel32, "SetDefaultDllDirectories")))
+                        : nullptr;
+    return set && set(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
 }  // namespace rt

@@ -1,8 +1,6 @@
 #include "runtime/system.h"
 
-#include <algorithm>
-#include <optional>
-#include <string>
+#include "runtime/web_address.h"
 
 namespace rt {
 
@@ -38,56 +36,26 @@ bool IsAddressCharacter(char c) {
     return std::string_view("-._~:/?#[]@!$&'()*+,;=").find(c) != std::string_view::npos;
 }
 
-// The text with every character checked, or nothing when one is not a web address's: the ASCII ones
-// above, '%' followed by two hex digits, and the characters of code page 936 beyond ASCII. A lead byte
-// (0x81-0xFE) takes the next byte with it, as the conversion to UTF-16 does, so that byte must be a
-// trail byte: a quotation mark or a blank after a lead byte is refused like any other. 0x80 and 0xFF
-// stand alone. In the copy returned, the bytes of each non-ASCII character are 'x', so that a trail
-// byte that looks like '@' or '[' is not taken for one when the authority is split.
-std::optional<std::string> CheckedCharacters(std::string_view text) {
-    std::string masked(text);
+// Every character is one a web address may hold: the ASCII ones above, '%' followed by two hex digits,
+// and the characters of code page 936 beyond ASCII. A lead byte (0x81-0xFE) takes the next byte with
+// it, as the conversion to UTF-16 does, so that byte must be a trail byte: a quotation mark or a blank
+// after a lead byte is refused like any other. 0x80 and 0xFF stand alone.
+bool AllAddressCharacters(std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (IsLeadByte(c)) {
-            if (i + 1 >= text.size() || !IsTrailByte(text[i + 1])) return std::nullopt;
-            masked[i] = masked[i + 1] = 'x';
+            if (i + 1 >= text.size() || !IsTrailByte(text[i + 1])) return false;
             ++i;
         } else if (Byte(c) >= 0x80) {
-            masked[i] = 'x';
+            continue;
         } else if (c == '%') {
-            if (i + 2 >= text.size() || !IsHexDigit(text[i + 1]) || !IsHexDigit(text[i + 2])) {
-                return std::nullopt;
-            }
+            if (i + 2 >= text.size() || !IsHexDigit(text[i + 1]) || !IsHexDigit(text[i + 2])) return false;
             i += 2;
         } else if (!IsAddressCharacter(c)) {
-            return std::nullopt;
+            return false;
         }
     }
-    return masked;
-}
-
-bool AllDigits(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return IsDigit(c); });
-}
-
-// The authority ("user@host:port") has a host: a bracketed IP literal, or a name that is not empty and
-// holds no bracket; the port, when there is a colon, has digits only.
-bool HasHost(std::string_view authority) {
-    size_t at = authority.rfind('@');
-    std::string_view hostAndPort = at == std::string_view::npos ? authority : authority.substr(at + 1);
-    if (!hostAndPort.empty() && hostAndPort.front() == '[') {
-        size_t close = hostAndPort.find(']');
-        if (close == std::string_view::npos || close == 1) return false;
-        std::string_view literal = hostAndPort.substr(1, close - 1);
-        bool literalOk = std::all_of(literal.begin(), literal.end(),
-                                     [](char c) { return IsHexDigit(c) || c == ':' || c == '.'; });
-        std::string_view rest = hostAndPort.substr(close + 1);
-        return literalOk && (rest.empty() || (rest.front() == ':' && AllDigits(rest.substr(1))));
-    }
-    size_t colon = hostAndPort.find(':');
-    std::string_view host = hostAndPort.substr(0, colon);
-    return !host.empty() && host.find_first_of("[]") == std::string_view::npos &&
-           (colon == std::string_view::npos || AllDigits(hostAndPort.substr(colon + 1)));
+    return true;
 }
 
 }  // namespace
@@ -95,17 +63,9 @@ bool HasHost(std::string_view authority) {
 bool IsWebAddress(std::string_view address) {
     // The system sees the text up to its first zero byte.
     address = address.substr(0, address.find('\0'));
-    size_t colon = address.find(':');
-    if (colon == std::string_view::npos) return false;
-    std::string scheme(address.substr(0, colon));
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), LowerAscii);
-    if (scheme != "http" && scheme != "https") return false;
-    std::string_view rest = address.substr(colon + 1);
-    if (rest.substr(0, 2) != "//") return false;
-    std::optional<std::string> checked = CheckedCharacters(rest.substr(2));
-    if (!checked) return false;
-    std::string_view masked = *checked;
-    return HasHost(masked.substr(0, masked.find_first_of("/?#")));
+    const size_t colon = address.find(':');
+    return colon != std::string_view::npos && AllAddressCharacters(address.substr(colon + 1)) &&
+           SplitWebAddress(address).has_value();
 }
 
 }  // namespace rt

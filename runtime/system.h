@@ -2,6 +2,7 @@
 // The operating-system services the handlers use, behind one interface: Win32 for the program, in-memory
 // for the tests. Texts and paths are code page 936 bytes.
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -78,6 +79,10 @@ public:
     // Opens an absolute http:// or https:// address in the user's browser; anything else is ignored.
     virtual void OpenWebAddress(std::string_view address) = 0;
 };
+
+// The most of a body that HttpGet keeps: the version page is a few lines, and an endless or huge body
+// must not fill the memory. Reading stops there, and the bytes so far are the body.
+inline constexpr size_t kMaxPageBytes = 4u << 20;
 
 // The key path and value name of a registry path: split at the last backslash that is not the second
 // byte of a double-byte character. Without a backslash the key path is empty.

@@ -234,7 +234,9 @@ std::unique_ptr<TimeRequest> MemorySystem::CreateTimeRequest() {
 Bytes MemorySystem::HttpGet(std::string_view address) {
     fetched.emplace_back(address);
     Block(webDurationMs);
-    return web ? web(fetched.back()) : Bytes();
+    Bytes body = web ? web(fetched.back()) : Bytes();
+    if (body.size() > kMaxPageBytes) body.resize(kMaxPageBytes);
+    return body;
 }
 
 void MemorySystem::OpenWebAddress(std::string_view address) {

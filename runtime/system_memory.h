@@ -76,7 +76,8 @@ public:
     // from Send and blocks for the answer's duration.
     std::function<FakeAnswer(const std::string& address)> timeServer;
     std::vector<RequestRecord> requests;
-    // HttpGet records the address, blocks for webDurationMs and gives web's bytes (none without web).
+    // HttpGet records the address, blocks for webDurationMs and gives web's bytes (none without web),
+    // at most kMaxPageBytes of them.
     std::function<Bytes(const std::string& address)> web;
     uint64_t webDurationMs = 0;
     std::vector<std::string> fetched;

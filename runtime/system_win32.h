@@ -48,7 +48,8 @@ public:
 
     // A request object over WinHTTP; nullptr when no WinHTTP session can be opened.
     std::unique_ptr<TimeRequest> CreateTimeRequest() override;
-    // WinINet: one HTTP/1.0 GET over a direct connection with the cache bypassed.
+    // WinINet: one HTTP/1.0 GET over a direct connection with the cache bypassed; at most kMaxPageBytes
+    // of the body, and within WinINet's default time-outs as a whole, however the server answers.
     Bytes HttpGet(std::string_view address) override;
     // "open" for web addresses only (IsWebAddress), through the desktop shell so that the browser runs
     // with the user's own rights; ShellExecute from here only where no desktop shell is running.

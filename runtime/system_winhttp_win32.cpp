@@ -2,21 +2,24 @@
 // headers of the program's own; only the answer's headers are read. WinHTTP is loaded when the first
 // request object is made; without it (or one of its functions) there is no request object.
 
-// winsock2.h before windows.h, which would otherwise bring in the older socket header.
+// winsock2.h (through wine_win32.h) before windows.h, which would otherwise bring in the older socket
+// header.
 // clang-format off
-#include <winsock2.h>
-#include <windows.h>
+#include "runtime/wine_win32.h"
 // clang-format on
+
 #include <winhttp.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstring>
+#include <optional>
 #include <string>
 
+#include "runtime/alarm_win32.h"
 #include "runtime/dynamic_win32.h"
 #include "runtime/system_win32.h"
+#include "runtime/web_address.h"
 
 namespace rt {
 namespace {
@@ -24,7 +27,6 @@ namespace {
 struct WinHttpFunctions {
     decltype(&WinHttpOpen) open = nullptr;
     decltype(&WinHttpCloseHandle) closeHandle = nullptr;
-    decltype(&WinHttpCrackUrl) crackUrl = nullptr;
     decltype(&WinHttpConnect) connect = nullptr;
     decltype(&WinHttpOpenRequest) openRequest = nullptr;
     decltype(&WinHttpSetTimeouts) setTimeouts = nullptr;
@@ -43,17 +45,17 @@ const WinHttpFunctions& WinHttp() {
     static const WinHttpFunctions functions = [] {
         static const DynamicLibrary library(L"winhttp.dll");
         WinHttpFunctions f;
-        f.complete =
-            library.Resolve(f.open, "WinHttpOpen") && library.Resolve(f.closeHandle, "WinHttpCloseHandle") &&
-            library.Resolve(f.crackUrl, "WinHttpCrackUrl") && library.Resolve(f.connect, "WinHttpConnect") &&
-            library.Resolve(f.openRequest, "WinHttpOpenRequest") &&
-            library.Resolve(f.setTimeouts, "WinHttpSetTimeouts") &&
-            library.Resolve(f.setOption, "WinHttpSetOption") &&
-            library.Resolve(f.setStatusCallback, "WinHttpSetStatusCallback") &&
-            library.Resolve(f.queryOption, "WinHttpQueryOption") &&
-            library.Resolve(f.queryHeaders, "WinHttpQueryHeaders") &&
-            library.Resolve(f.sendRequest, "WinHttpSendRequest") &&
-            library.Resolve(f.receiveResponse, "WinHttpReceiveResponse");
+        f.complete = library.Resolve(f.open, "WinHttpOpen") &&
+                     library.Resolve(f.closeHandle, "WinHttpCloseHandle") &&
+                     library.Resolve(f.connect, "WinHttpConnect") &&
+                     library.Resolve(f.openRequest, "WinHttpOpenRequest") &&
+                     library.Resolve(f.setTimeouts, "WinHttpSetTimeouts") &&
+                     library.Resolve(f.setOption, "WinHttpSetOption") &&
+                     library.Resolve(f.setStatusCallback, "WinHttpSetStatusCallback") &&
+                     library.Resolve(f.queryOption, "WinHttpQueryOption") &&
+                     library.Resolve(f.queryHeaders, "WinHttpQueryHeaders") &&
+                     library.Resolve(f.sendRequest, "WinHttpSendRequest") &&
+                     library.Resolve(f.receiveResponse, "WinHttpReceiveResponse");
         return f;
     }();
     return functions;
@@ -77,73 +79,32 @@ private:
     std::atomic<HINTERNET> handle_ = nullptr;
 };
 
-template <typename F>
-F WinsockFunction(HMODULE winsock, const char* name) {
-    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(winsock, name)));
-}
-
-// Whether the socket's own or its peer's address (as the query gives it) is the given one.
-template <typename F>
-bool SocketAddressIs(F query, SOCKET socket, const SOCKADDR_STORAGE& address) {
-    SOCKADDR_STORAGE found;
-    int size = sizeof found;
-    return query(socket, reinterpret_cast<sockaddr*>(&found), &size) == 0 &&
-           std::memcmp(&found, &address, size) == 0;
-}
-
-// Wine does not end a pending call when its request handle is closed. There the connection's socket is
-// found among the process's handles by its two addresses, shut down for receiving, so that every later
-// read on it fails at once, and its pending read is cancelled. (Windows closes the socket itself with
-// the handle, and then no socket matches.) The search stops when `finished` is set: the call has
-// returned and nothing is left to end. WinHTTP has loaded Winsock for the connection, so the functions
-// are looked up there and the program needs no socket library of its own.
-void ShutDownConnection(const WINHTTP_CONNECTION_INFO& connection, const std::atomic<bool>& finished) {
-    HMODULE winsock = GetModuleHandleW(L"ws2_32.dll");
-    if (!winsock) return;
-    auto getsockname = WinsockFunction<decltype(&::getsockname)>(winsock, "getsockname");
-    auto getpeername = WinsockFunction<decltype(&::getpeername)>(winsock, "getpeername");
-    auto shutdown = WinsockFunction<decltype(&::shutdown)>(winsock, "shutdown");
-    if (!getsockname || !getpeername || !shutdown) return;
-    // Handle values are multiples of four, handed out from the lowest free one, so a program of this
-    // size has its sockets among the first few hundred.
-    constexpr uintptr_t kHandlesSearched = 16384;
-    for (uintptr_t value = 4; value <= 4 * kHandlesSearched && !finished; value += 4) {
-        SOCKET socket = value;
-        if (SocketAddressIs(getsockname, socket, connection.LocalAddress) &&
-            SocketAddressIs(getpeername, socket, connection.RemoteAddress)) {
-            shutdown(socket, SD_RECEIVE);
-            CancelIoEx(reinterpret_cast<HANDLE>(value), nullptr);
-            return;
-        }
-    }
-}
+// How long past the exchange's time-outs the watchdog waits: WinHTTP on Windows ends the exchange by
+// its own time-outs, and a synchronous call's handle may not be closed from another thread while the
+// call runs, so the watchdog must only ever find an exchange that WinHTTP has not ended by itself.
+constexpr DWORD kWatchdogMarginMs = 1000;
 
 // Bounds a synchronous exchange on a request handle. WinHTTP's own time-outs bound each step and each
-// read, but not the whole: a server that sends an endless header, or a byte now and then, keeps a
+// read; on Windows they bound the whole as well (the answer's headers by the receive time-out, see
+// Open). Under wine they do not: a server that sends an endless header, or a byte now and then, keeps a
 // synchronous call busy for as long as it goes on (wine has no limit on the headers' size, and its
-// time-out for the answer bounds each read only). When the deadline passes, a thread-pool timer closes
-// the request handle, which makes the pending call fail, and under wine shuts its connection down.
-// On the normal path the watchdog only sets, re-sets and cancels the timer: some 50 us a query under
+// time-out for the answer bounds each read only), and closing the handle does not end the call. When
+// the deadline has passed by the margin, a thread-pool alarm closes the request handle, and under wine
+// shuts its connection's socket down, which makes the pending call fail.
+// On the normal path the watchdog only sets, re-sets and cancels the alarm: some 50 us a query under
 // wine, where a timer-queue timer, whose deletion waits for its thread, costs about ten times that.
 class Watchdog {
 public:
-    // Armed with the whole exchange's deadline; the answer has answerMs of it once the request is sent.
+    // Armed with the whole exchange's time; the answer has answerMs of it once the request is sent.
     Watchdog(InternetHandle& request, DWORD wholeMs, DWORD answerMs)
         : request_(request), deadline_(GetTickCount64() + wholeMs), answerMs_(answerMs) {
-        timer_ = CreateThreadpoolTimer(Expire, this, nullptr);
-        Arm(wholeMs);
+        alarm_.Arm(uint64_t(wholeMs) + kWatchdogMarginMs);
     }
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
-    // Called when the exchange has returned; waits for a callback that is running, so the request handle
-    // is settled when this returns.
-    ~Watchdog() {
-        finished_ = true;
-        if (!timer_) return;
-        SetThreadpoolTimer(timer_, nullptr, 0, 0);
-        WaitForThreadpoolTimerCallbacks(timer_, TRUE);
-        CloseThreadpoolTimer(timer_);
-    }
+    // Called when the exchange has returned; the alarm waits for a call that is running, so the request
+    // handle is settled when this returns.
+    ~Watchdog() { finished_ = true; }
 
     // WinHTTP's notification that the request has gone out, on the calling thread; the context is the
     // watchdog.
@@ -151,34 +112,28 @@ public:
         Watchdog& watchdog = *reinterpret_cast<Watchdog*>(context);
         ULONGLONG now = GetTickCount64();
         ULONGLONG left = watchdog.deadline_ > now ? watchdog.deadline_ - now : 0;
-        watchdog.Arm(DWORD(std::min<ULONGLONG>(watchdog.answerMs_, left)));
+        watchdog.alarm_.Arm(std::min<ULONGLONG>(watchdog.answerMs_, left) + kWatchdogMarginMs);
     }
 
 private:
-    void Arm(DWORD ms) {
-        if (!timer_) return;
-        // A negative due time counts from now, in units of 100 ns.
-        ULARGE_INTEGER due;
-        due.QuadPart = ULONGLONG(-int64_t(ms) * 10000);
-        FILETIME dueTime = {due.LowPart, due.HighPart};
-        SetThreadpoolTimer(timer_, &dueTime, 0, 0);
-    }
-
-    static void CALLBACK Expire(PTP_CALLBACK_INSTANCE, void* context, PTP_TIMER) {
+    static void Expire(void* context) {
         Watchdog& watchdog = *static_cast<Watchdog*>(context);
         WINHTTP_CONNECTION_INFO connection = {};
         DWORD size = connection.cbSize = sizeof connection;
-        bool connected = WinHttp().queryOption(watchdog.request_.get(), WINHTTP_OPTION_CONNECTION_INFO,
-                                               &connection, &size);
+        bool connected =
+            UnderWine() && WinHttp().queryOption(watchdog.request_.get(), WINHTTP_OPTION_CONNECTION_INFO,
+                                                 &connection, &size);
         watchdog.request_.reset(nullptr);
-        if (connected) ShutDownConnection(connection, watchdog.finished_);
+        if (connected) {
+            ShutDownWineSocket({connection.RemoteAddress}, &connection.LocalAddress, watchdog.finished_);
+        }
     }
 
     InternetHandle& request_;
     ULONGLONG deadline_;
     DWORD answerMs_;
     std::atomic<bool> finished_ = false;
-    PTP_TIMER timer_ = nullptr;
+    Alarm alarm_{Expire, this};  // declared last: destroyed first, waiting for a running call
 };
 
 constexpr int kOptionEnableRedirects = 6;
@@ -202,27 +157,14 @@ public:
 
     // Only synchronous requests are made: Send returns when the answer's headers are in.
     void Open(std::string_view method, std::string_view address, bool /*async*/) override {
-        std::wstring url = ToWide(address);
-        URL_COMPONENTS parts = {};
-        parts.dwStructSize = sizeof parts;
-        parts.dwHostNameLength = DWORD(-1);
-        parts.dwUrlPathLength = DWORD(-1);
-        parts.dwExtraInfoLength = DWORD(-1);
-        if (url.empty() || !WinHttp().crackUrl(url.c_str(), DWORD(url.size()), 0, &parts)) return;
-        if ((parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) ||
-            parts.dwHostNameLength == 0) {
-            return;
-        }
-        std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
-        std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
-        path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
-        if (path.empty()) path = L"/";
-
-        connection_.reset(WinHttp().connect(session_.get(), host.c_str(), parts.nPort, 0));
+        const std::optional<WebAddress> parts = SplitWebAddress(address);
+        if (!parts) return;
+        connection_.reset(WinHttp().connect(session_.get(), ToWide(parts->host).c_str(), parts->port, 0));
         if (!connection_) return;
-        DWORD flags = parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0;
-        request_.reset(WinHttp().openRequest(connection_.get(), ToWide(method).c_str(), path.c_str(), nullptr,
-                                             WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
+        DWORD flags = parts->secure ? WINHTTP_FLAG_SECURE : 0;
+        request_.reset(WinHttp().openRequest(connection_.get(), ToWide(method).c_str(),
+                                             ToWide(parts->target).c_str(), nullptr, WINHTTP_NO_REFERER,
+                                             WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
         if (!request_) return;
         WinHttp().setTimeouts(request_.get(), timeouts_[0], timeouts_[1], timeouts_[2], timeouts_[3]);
         // The receive time-out bounds each read; on Windows this bounds the whole of the answer's headers
@@ -240,7 +182,8 @@ public:
     }
 
     // The whole exchange ends within the sum of the four time-outs, and the answer's headers arrive
-    // within the receive time-out of the request having gone out, whatever the server sends.
+    // within the receive time-out of the request having gone out, whatever the server sends (under
+    // wine, within the margin after that).
     void Send() override {
         if (!request_) return;
         DWORD wholeMs = WholeTimeout();
@@ -258,11 +201,15 @@ public:
         answered_ = answered_ && request_ && HeadersComplete();
     }
 
-    // The header's raw text, as the server sent it.
+    // The header's value as the server sent it, without the blanks (spaces, tabs) around it: Windows
+    // strips them, wine keeps those at the end.
     Text GetResponseHeader(std::string_view name) override {
         std::wstring value;
         if (!answered_ || !QueryHeader(WINHTTP_QUERY_CUSTOM, ToWide(name).c_str(), &value)) return {};
-        return FromWide(value);
+        if (size_t end = value.find(L'\0'); end != std::wstring::npos) value.resize(end);
+        size_t first = value.find_first_not_of(L" \t");
+        if (first == std::wstring::npos) return {};
+        return FromWide(std::wstring_view(value).substr(first, value.find_last_not_of(L" \t") + 1 - first));
     }
 
 private:
@@ -294,11 +241,15 @@ private:
     }
 
     // Whether the answer's headers ran to their empty line: WinHTTP under wine takes a connection closed
-    // in the middle of the headers for their end, and gives what came before it as the answer.
+    // in the middle of the headers for their end, and gives what came before it as the answer. Every
+    // line it keeps, even one cut off by the connection, is stored with its line end. Wine gives the raw
+    // text only as far as its first NUL byte, though, so a NUL in a header line makes the text stop
+    // inside that line: a text that does not end with a line end was cut there, not by the connection.
     bool HeadersComplete() const {
         std::wstring raw;
-        return QueryHeader(WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, &raw) &&
-               raw.ends_with(L"\r\n\r\n");
+        if (!QueryHeader(WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, &raw)) return false;
+        if (size_t end = raw.find(L'\0'); end != std::wstring::npos) raw.resize(end);
+        return raw.ends_with(L"\r\n\r\n") || !raw.ends_with(L"\r\n");
     }
 
     // The request and its answer's headers; the context goes to the status callback.

@@ -41,6 +41,10 @@ class TimeQueryTest(ProgramTestCase):
             ("302 not followed, its own Date", redirect, True, 0, 3),
             ("no Date header", fixed_date_answer("200 OK", None), False, 0, 3),
             ("garbage Date", fixed_date_answer("200 OK", "yesterday, at noon"), False, 0, 3),
+            ("a NUL byte in another header line",
+             lambda request: (f"HTTP/1.1 200 OK\r\nX-Odd: a\0b\r\nDate: {date}\r\nContent-Length: 0\r\n"
+                              "Connection: close\r\n\r\n").encode("latin-1"), True, 0, 3),
+            ("blanks around the Date value", fixed_date_answer("200 OK", f"  \t{date}   "), True, 0, 3),
             ("closed port", None, False, 0, 3),
             # The receive time-out (5 s) ends the attempt; all four time-outs together bound it.
             ("never answers", lambda request: None, False, 4.5, 25),

@@ -1,8 +1,11 @@
 """The update notice: two seconds after start the test build reads its version page from
 http://127.0.0.1:18080/version.txt, served here."""
 
+import itertools
 import os
 import re
+import socket
+import threading
 import time
 
 from harness import (PAGE_PORT, SCREEN, UPDATE_TITLE, Main, ProgramTestCase, Update, fixed_date_answer,
@@ -114,3 +117,121 @@ class UpdateNoticeTest(ProgramTestCase):
                 program.stop()
                 if page:
                     page.stop()
+
+
+class StreamingPageServer:
+    """A version page server for one connection that sends its answer in pieces, with pauses, for at most
+    `limit` seconds; it stops when the program has gone. `pieces` gives (bytes, seconds to wait after)."""
+
+    def __init__(self, pieces, limit=60):
+        self.pieces, self.limit = pieces, limit
+        self.arrived = None         # time.monotonic() when the request's head was in
+        self._stop = threading.Event()
+        self.sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.sock.bind(("127.0.0.1", PAGE_PORT))
+        self.sock.listen(4)
+        self._thread = threading.Thread(target=self._serve, daemon=True)
+        self._thread.start()
+
+    def _serve(self):
+        try:
+            conn, _ = self.sock.accept()
+        except OSError:
+            return
+        with conn:
+            conn.settimeout(1)
+            data, end = b"", time.monotonic() + self.limit
+            try:
+                while b"\r\n\r\n" not in data:
+                    chunk = conn.recv(65536)
+                    if not chunk:
+                        return
+                    data += chunk
+                self.arrived = time.monotonic()
+                for piece, pause in self.pieces:
+                    if self._stop.is_set() or time.monotonic() > end:
+                        return
+                    if piece:
+                        conn.sendall(piece)
+                    if pause:
+                        self._stop.wait(pause)
+            except OSError:
+                return
+
+    def stop(self):
+        self._stop.set()
+        if self.sock.fileno() != -1:
+            self.sock.close()
+        self._thread.join(10)
+
+
+def endless(piece, pause=0):
+    while True:
+        yield piece, pause
+
+
+def huge_page():
+    """256 MiB announced; the version page first, then padding."""
+    page = version_page("3.1")
+    total = 256 << 20
+    yield (b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\nConnection: close\r\n\r\n" % total) + page, 0
+    padding, sent = b" " * (1 << 20), len(page)
+    while sent < total:
+        yield padding[:total - sent], 0
+        sent += len(padding)
+
+
+class HostilePageTest(ProgramTestCase):
+    """Pages that would make the program hold the whole of a huge body, or wait for ever: the fetch keeps
+    at most a few MiB and ends within WinINet's default time-outs (the answer has 30 s once the request
+    is out), and the program goes on."""
+
+    def setUp(self):
+        super().setUp()
+        if not self.env.exe_testpage or not os.path.exists(self.env.exe_testpage):
+            self.fail("ORVANE_EXE_TESTPAGE (the build that reads its page from 127.0.0.1) is not there")
+
+    def run_page(self, page):
+        program = self.start(exe=self.env.exe_testpage)
+        wait_until(lambda: page.arrived, 8, what="the page request")
+        before = program.text(Main.SYSTEM_TIME)
+        # The window ticks again once the fetch has returned (while it runs, its text cannot be read or
+        # does not change).
+        wait_until(lambda: program.text(Main.SYSTEM_TIME) not in ("", before), 45, interval=0.2,
+                   what="a tick after the fetch")
+        return program, time.monotonic() - page.arrived
+
+    def test_pages_that_never_end_are_cut_and_the_program_goes_on(self):
+        head = b"HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n"
+        cases = [
+            # name, pieces, update window shown, shortest and longest time to the next tick in seconds
+            ("accepts and never answers", [(b"", 60)], False, 28, 36),
+            ("a header line, a byte every two seconds",
+             itertools.chain([(b"HTTP/1.0 200 OK\r\nX-Slow: ", 0)], endless(b"x", 2)), False, 28, 36),
+            ("a body, a byte every two seconds", itertools.chain([(head, 0)], endless(b"x", 2)), False, 28, 36),
+            ("endless body without a length", itertools.chain([(head, 0)], endless(b"y" * 65536)), False,
+             0, 5),
+            ("256 MiB starting with a page naming 3.1", huge_page(), True, 0, 5),
+        ]
+        for name, pieces, shown, shortest, longest in cases:
+            with self.subTest(name):
+                page = StreamingPageServer(pieces)
+                self.addCleanup(page.stop)
+                program, seconds = self.run_page(page)
+                print(f"\n  {name}: the window ticked again {seconds:.1f} s after the request", flush=True)
+                self.assertGreaterEqual(seconds, shortest)
+                self.assertLessEqual(seconds, longest)
+                self.assertTrue(program.running())
+                window = program.find_window(title=UPDATE_TITLE)
+                if shown:
+                    self.assertIsNotNone(window, "no update window for the cut page")
+                    self.assertEqual(program.text(Update.NEWEST, window["hwnd"]), "3.1")
+                else:
+                    time.sleep(0.5)
+                    self.assertIsNone(program.find_window(title=UPDATE_TITLE))
+                # Still working: the next tick follows within its second.
+                now = program.text(Main.SYSTEM_TIME)
+                wait_until(lambda: program.text(Main.SYSTEM_TIME) != now, 3, what="the next tick")
+                program.stop()
+                page.stop()

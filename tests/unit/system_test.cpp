@@ -216,6 +216,9 @@ TEST_F(MemorySystemTest, FilesClockAndShell) {
     EXPECT_EQ(sys.HttpGet("http://a/"), "page of http://a/");
     EXPECT_EQ(clock.now, 2999u + 700u);
     EXPECT_EQ(sys.fetched, std::vector<std::string>{"http://a/"});
+    // A body beyond the bound is cut there, as the real fetch stops reading.
+    sys.web = [](const std::string&) { return std::string(rt::kMaxPageBytes + 1, 'x'); };
+    EXPECT_EQ(sys.HttpGet("http://a/").size(), rt::kMaxPageBytes);
 }
 
 TEST_F(MemorySystemTest, TheFakeRequestBlocksForTheAnswerAndRecordsTheCalls) {

@@ -14,6 +14,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -650,8 +652,9 @@ TEST(Win32Http, FailuresGiveAnEmptyHeader) {
 }
 
 // Servers that go on sending without ever finishing the answer's headers: the query ends at the receive
-// time-out, counted from the request, however long they would go on (ten seconds here), and the
-// answer is not used even though its Date came first.
+// time-out, counted from the request (under wine, with the watchdog's margin of a second after it),
+// however long they would go on (ten seconds here), and the answer is not used even though its Date
+// came first.
 TEST(Win32Http, HeadersThatNeverEndAreCutAtTheReceiveTimeout) {
     const std::string start = "HTTP/1.1 200 OK\r\n" + DateHeader("Sun, 06 Nov 2011 08:49:37 GMT");
     struct Case {
@@ -678,7 +681,7 @@ TEST(Win32Http, HeadersThatNeverEndAreCutAtTheReceiveTimeout) {
         PieceServer server(c.answer);
         ULONGLONG started = GetTickCount64();
         EXPECT_EQ(AskDate(sys, server.Url("/123.123"), {500, 500, 500, 500}), "") << c.name;
-        EXPECT_LT(GetTickCount64() - started, 2000u) << c.name;
+        EXPECT_LT(GetTickCount64() - started, 2500u) << c.name;
     }
     // Nothing of the cut exchanges stays behind to spoil the next one.
     TinyServer good({"HTTP/1.1 200 OK\r\n" + DateHeader("Mon, 07 Nov 2011 01:02:03 GMT") +
@@ -718,6 +721,27 @@ TEST(Win32Http, OnlyAnAnswerWithAllItsHeadersServes) {
     }
 }
 
+// What other header lines hold does not matter, and the blanks around the Date value are not part of it
+// (Windows strips them; wine keeps those at the end).
+TEST(Win32Http, TheDateValueIsFoundWhateverTheOtherLinesHold) {
+    const std::string date = "Sun, 06 Nov 2011 08:49:37 GMT";
+    struct Case {
+        const char* name;
+        std::string lines;
+    } cases[] = {
+        {"a NUL byte in another header line", "X-Odd: a" + std::string(1, '\0') + "b\r\n" + DateHeader(date)},
+        {"a NUL byte in a line after Date", DateHeader(date) + "X-Odd: " + std::string(1, '\0') + "\r\n"},
+        {"blanks around the value", "Date:   " + date + "   \r\n"},
+        {"tabs around the value", "Date:\t" + date + "\t \r\n"},
+    };
+    Win32System sys;
+    for (const Case& c : cases) {
+        TinyServer server(
+            {"HTTP/1.1 200 OK\r\n" + c.lines + "Content-Length: 0\r\nConnection: close\r\n\r\n"});
+        EXPECT_EQ(AskDate(sys, server.Url("/123.123")), date) << c.name;
+    }
+}
+
 TEST(Win32Http, HttpGetIsOneHttp10GetAndGivesTheBodyAsFarAsItWasRead) {
     std::string page = std::string("##校验A##") + std::string(100000, 'p');
     std::string whole = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(page.size()) +
@@ -738,6 +762,34 @@ TEST(Win32Http, HttpGetIsOneHttp10GetAndGivesTheBodyAsFarAsItWasRead) {
     EXPECT_EQ(sys.HttpGet(""), "");
 }
 
+// A body that never ends, or one that announces more than a version page could ever be, is read up to
+// the bound and no further; what was read is the body.
+TEST(Win32Http, HttpGetStopsReadingAtTheBound) {
+    const std::string piece(64 * 1024, 'v');
+    struct Case {
+        const char* name;
+        std::string head;
+    } cases[] = {
+        {"endless body without a length", "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n"},
+        {"256 MiB announced", "HTTP/1.1 200 OK\r\nContent-Length: 268435456\r\nConnection: close\r\n\r\n"},
+    };
+    Win32System sys;
+    for (const Case& c : cases) {
+        PieceServer server([&](const PieceServer::Send& send) {
+            if (!send(c.head + "##校验A##")) return;
+            while (send(piece)) {
+            }
+        });
+        ULONGLONG started = GetTickCount64();
+        rt::Bytes body = sys.HttpGet(server.Url("/version.txt"));
+        // Stopped at once: not after reading (or, under wine, draining) the rest of the body.
+        EXPECT_LT(GetTickCount64() - started, 3000u) << c.name;
+        EXPECT_EQ(body.size(), rt::kMaxPageBytes) << c.name;
+        EXPECT_EQ(body.substr(0, 9), "##校验A##") << c.name;
+        EXPECT_EQ(body.find_first_not_of('v', 9), std::string::npos) << c.name;
+    }
+}
+
 }  // namespace
 
 // Libraries loaded at first use come from the system folder; a missing library or export resolves to
@@ -752,4 +804,43 @@ TEST(DynamicLibraryTest, ResolvesSystemExportsAndNothingElse) {
     rt::DynamicLibrary missing(L"no-such-library-here.dll");
     EXPECT_FALSE(missing.Resolve(function, "WinHttpOpen"));
     EXPECT_EQ(function, nullptr);
+}
+
+// Libraries of the names below lie beside the test program (built with it), as a planted library would
+// lie beside a downloaded program. Once the search is restricted, neither a load by name nor the import
+// of a library loaded by its full path finds them. The restriction holds for the whole process, so it
+// is made in a child process; this one shows that both are found without it.
+TEST(LibrarySearchTest, LibrariesBesideTheProgramAreNotFoundOnceTheSearchIsRestricted) {
+    wchar_t path[MAX_PATH];
+    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, length);
+    folder.resize(folder.rfind(L'\\'));
+    const std::wstring importer = folder + L"\\orvane_importer.dll";
+
+    auto restricted = [&] {
+        auto fail = [](int code, const char* what) {
+            std::fprintf(stderr, "%s\n", what);
+            std::exit(code);
+        };
+        if (!rt::RestrictLibrarySearchToSystemFolder()) {
+            fail(2, "SetDefaultDllDirectories is missing or failed");
+        }
+        if (LoadLibraryW(L"orvane_planted.dll")) fail(3, "the planted library was loaded by name");
+        if (LoadLibraryW(importer.c_str())) fail(4, "the planted library was loaded as an import");
+        if (!LoadLibraryW(L"ws2_32.dll")) fail(5, "a system library was not found");
+        std::exit(0);
+    };
+    EXPECT_EXIT(restricted(), ::testing::ExitedWithCode(0), "");
+
+    HMODULE byName = LoadLibraryW(L"orvane_planted.dll");
+    ASSERT_NE(byName, nullptr) << "orvane_planted.dll is not beside the test program";
+    FreeLibrary(byName);
+    HMODULE importing = LoadLibraryW(importer.c_str());
+    ASSERT_NE(importing, nullptr);
+    using Function = int (*)();
+    auto call = reinterpret_cast<Function>(
+        reinterpret_cast<void*>(GetProcAddress(importing, "ImporterCallsPlanted")));
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call(), 42);
+    FreeLibrary(importing);
 }
