@@ -1,7 +1,8 @@
 // Drawing panels.
 
 #include <cwchar>
-#include <memory>
+#include <string>
+#include <utility>
 
 #include "ui/handle_win32.h"
 #include "ui/pictures_win32.h"

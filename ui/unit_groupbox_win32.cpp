@@ -80,11 +80,8 @@ private:
     }
 };
 
-HWND CreateGroupBox(const UnitCreate& unit) {
-    UnitCreate box = unit;
-    box.style |= WS_CLIPCHILDREN;
-    return CreateOwnUnit(box, kGroupBoxClass, true);
-}
+// The box clips its children itself (WM_CREATE).
+HWND CreateGroupBox(const UnitCreate& unit) { return CreateOwnUnit(unit, kGroupBoxClass, true); }
 
 }  // namespace
 
