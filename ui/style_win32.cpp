@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "ui/pictures_win32.h"
+#include "ui/unit_windows_win32.h"
 
 namespace ui::win32 {
 namespace {
@@ -72,33 +73,18 @@ void Win32Ui::PaintBackground(LiveWindow& w, HDC dc, const RECT& area) {
     BitBlt(dc, area.left, area.top, width, height, memory.get(), 0, 0, SRCCOPY);
 }
 
-// Text and background colours of the standard controls: the unit's own, else the scheme's. Returns
-// the background brush, or 0 for controls that are not the layer's.
+// Text and background colours of the standard controls, as their kind colours them. Returns the
+// background brush, or 0 for controls that the layer leaves to the system.
 LRESULT Win32Ui::ControlColour(LiveWindow& w, UINT message, HDC dc, HWND control) {
     int index = UnitOf(w, control);
     if (index < 0) return 0;
     const UnitDesc& u = registered_[size_t(w.id)].desc->units[size_t(index)];
-    const Palette& p = CurrentPalette();
-    COLORREF text;
-    COLORREF back;
-    switch (u.kind) {
-        case UnitKind::EditBox:
-        case UnitKind::ComboBox:
-            text = u.textColour != kNoColour ? ToColorRef(u.textColour) : p.controlText;
-            back = u.backColour != kNoColour ? ToColorRef(u.backColour) : p.controlBack;
-            // A disabled box shows its text greyed.
-            if (message == WM_CTLCOLORSTATIC && !IsWindowEnabled(control)) text = GetSysColor(COLOR_GRAYTEXT);
-            break;
-        case UnitKind::CheckBox:
-            text = u.textColour != kNoColour ? ToColorRef(u.textColour) : p.controlText;
-            back = u.backColour != kNoColour ? ToColorRef(u.backColour) : BackgroundBehind(w, index);
-            break;
-        default:
-            return 0;
-    }
-    SetTextColor(dc, text);
-    SetBkColor(dc, back);
-    return LRESULT(Brush(back));
+    const UnitKindRules* rules = RulesOf(u.kind);
+    if (!rules || !rules->colours) return 0;
+    ControlColours c = rules->colours(u, {CurrentPalette(), message, control, BackgroundBehind(w, index)});
+    SetTextColor(dc, c.text);
+    SetBkColor(dc, c.back);
+    return LRESULT(Brush(c.back));
 }
 
 void Win32Ui::DrawPushButton(LiveWindow& w, const DRAWITEMSTRUCT& item) {

@@ -1,11 +1,11 @@
+// The window layer over Win32: registration, loading and closing windows, the units' texts and states,
+// the message loop, and the window procedure, which hands what the units tell it to their kinds.
+
 #include "ui/ui_win32.h"
 
 #include <windowsx.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "runtime/codepage.h"
 #include "ui/balloon_win32.h"
@@ -16,7 +16,6 @@ namespace ui::win32 {
 namespace {
 
 constexpr wchar_t kOwnerClass[] = L"OrvaneOwner";
-constexpr int kCoordinateLimit = 32627;
 
 void RegisterWindowClasses(HINSTANCE instance, WNDPROC proc) {
     static bool registered = false;
@@ -144,106 +143,6 @@ void Win32Ui::SetVisible(WindowId id, bool visible) {
     if (LiveWindow* w = Live(id)) ShowWindow(w->hwnd, visible ? SW_SHOW : SW_HIDE);
 }
 
-int Win32Ui::Position(WindowId id) {
-    LiveWindow* w = Live(id);
-    return w ? w->position : kPositionCentred;  // as the window is built
-}
-
-void Win32Ui::SetPosition(WindowId id, int position) {
-    LiveWindow* w = Live(id);
-    if (!w) return;
-    // Values outside the four positions count as the nearer of normal and maximised.
-    w->position = std::clamp(position, int(kPositionNormal), int(kPositionMaximised));
-    if (!IsWindowVisible(w->hwnd)) return;
-    switch (w->position) {
-        case kPositionNormal:
-            ShowWindow(w->hwnd, SW_SHOWNORMAL);
-            break;
-        case kPositionCentred: {
-            ShowWindow(w->hwnd, SW_SHOWNORMAL);
-            RECT rc;
-            GetWindowRect(w->hwnd, &rc);
-            MoveWindow(w->hwnd, (ScreenWidth() - (rc.right - rc.left)) / 2,
-                       (ScreenHeight() - (rc.bottom - rc.top)) / 2, rc.right - rc.left, rc.bottom - rc.top,
-                       TRUE);
-            break;
-        }
-        case kPositionMinimised:
-            ShowWindow(w->hwnd, SW_MINIMIZE);
-            break;
-        default:
-            ShowWindow(w->hwnd, SW_SHOWMAXIMIZED);
-            break;
-    }
-}
-
-int Win32Ui::Left(WindowId id) {
-    if (LiveWindow* w = Live(id)) {
-        RECT rc;
-        GetWindowRect(w->hwnd, &rc);
-        return rc.left;
-    }
-    const WindowDesc* d = registered_[size_t(id)].desc;
-    return d ? CentredPosition(*d).first : 0;
-}
-
-int Win32Ui::Top(WindowId id) {
-    if (LiveWindow* w = Live(id)) {
-        RECT rc;
-        GetWindowRect(w->hwnd, &rc);
-        return rc.top;
-    }
-    const WindowDesc* d = registered_[size_t(id)].desc;
-    return d ? CentredPosition(*d).second : 0;
-}
-
-void Win32Ui::SetLeft(WindowId id, int left) {
-    LiveWindow* w = Live(id);
-    if (!w) return;
-    RECT rc;
-    GetWindowRect(w->hwnd, &rc);
-    MoveWindow(w->hwnd, std::clamp(left, -kCoordinateLimit, kCoordinateLimit), rc.top, rc.right - rc.left,
-               rc.bottom - rc.top, TRUE);
-}
-
-void Win32Ui::SetTop(WindowId id, int top) {
-    LiveWindow* w = Live(id);
-    if (!w) return;
-    RECT rc;
-    GetWindowRect(w->hwnd, &rc);
-    MoveWindow(w->hwnd, rc.left, std::clamp(top, -kCoordinateLimit, kCoordinateLimit), rc.right - rc.left,
-               rc.bottom - rc.top, TRUE);
-}
-
-Rect Win32Ui::WindowScreenRect(WindowId id) {
-    if (LiveWindow* w = Live(id)) {
-        RECT rc;
-        GetWindowRect(w->hwnd, &rc);
-        return {rc.left, rc.top, rc.right, rc.bottom};
-    }
-    const WindowDesc* d = registered_[size_t(id)].desc;
-    if (!d) return {};
-    auto [x, y] = CentredPosition(*d);
-    return {x, y, x + d->width, y + d->height};
-}
-
-void Win32Ui::SetRoundRectRegion(WindowId id, int left, int top, int right, int bottom, int ellipseWidth,
-                                 int ellipseHeight) {
-    LiveWindow* w = Live(id);
-    if (!w) return;
-    RegionHandle region(CreateRoundRectRgn(left, top, right, bottom, ellipseWidth, ellipseHeight));
-    // On success the window owns the region.
-    if (region && SetWindowRgn(w->hwnd, region.get(), TRUE)) region.release();
-}
-
-void Win32Ui::StartWindowDrag(WindowId id) {
-    LiveWindow* w = Live(id);
-    if (!w) return;
-    // The system's move loop only runs when no unit still holds the mouse from its own button press.
-    if (GetCapture()) ReleaseCapture();
-    SendMessageW(w->hwnd, WM_NCLBUTTONDOWN, HTCAPTION, 0);
-}
-
 std::string Win32Ui::GetText(Unit unit) {
     const UnitDesc* d = DescOf(unit);
     if (!d || !HasTextKind(d->kind)) return {};
@@ -260,14 +159,12 @@ bool Win32Ui::GetChecked(Unit unit) {
     const UnitDesc* d = DescOf(unit);
     if (!d) return false;
     if (!Live(unit.window)) return d->checked;
-    HWND h = UnitWindow(unit);
-    return h && d->kind == UnitKind::CheckBox && SendMessageW(h, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    HWND h = UnitWindowOf(unit, UnitKind::CheckBox);
+    return h && SendMessageW(h, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void Win32Ui::SetChecked(Unit unit, bool checked) {
-    const UnitDesc* d = DescOf(unit);
-    HWND h = UnitWindow(unit);
-    if (h && d->kind == UnitKind::CheckBox)
+    if (HWND h = UnitWindowOf(unit, UnitKind::CheckBox))
         SendMessageW(h, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
@@ -337,17 +234,15 @@ std::string Win32Ui::ComboItemText(Unit unit, int index) {
 }
 
 int Win32Ui::ComboAddItem(Unit unit, std::string_view text) {
-    const UnitDesc* d = DescOf(unit);
-    HWND h = UnitWindow(unit);
-    if (!h || d->kind != UnitKind::ComboBox) return -1;
+    HWND h = UnitWindowOf(unit, UnitKind::ComboBox);
+    if (!h) return -1;
     std::wstring wide = WideText(text);
     return int(SendMessageW(h, CB_ADDSTRING, 0, LPARAM(wide.c_str())));
 }
 
 void Win32Ui::EditAppendText(Unit unit, std::string_view text) {
-    const UnitDesc* d = DescOf(unit);
-    HWND h = UnitWindow(unit);
-    if (!h || d->kind != UnitKind::EditBox) return;
+    HWND h = UnitWindowOf(unit, UnitKind::EditBox);
+    if (!h) return;
     int end = GetWindowTextLengthW(h);
     SendMessageW(h, EM_SETSEL, WPARAM(end), LPARAM(end));
     std::wstring wide = WideText(text);
@@ -368,51 +263,39 @@ void Win32Ui::SetTimerInterval(Unit unit, int milliseconds) {
 }
 
 void Win32Ui::ClearPanel(Unit unit) {
-    const UnitDesc* d = DescOf(unit);
-    HWND h = UnitWindow(unit);
-    if (h && d->kind == UnitKind::DrawPanel) DrawPanelClear(h);
+    if (HWND h = UnitWindowOf(unit, UnitKind::DrawPanel)) DrawPanelClear(h);
 }
 
 void Win32Ui::SetPenColour(Unit unit, uint32_t colour) {
-    const UnitDesc* d = DescOf(unit);
-    HWND h = UnitWindow(unit);
-    if (!h || d->kind != UnitKind::DrawPanel) return;
+    HWND h = UnitWindowOf(unit, UnitKind::DrawPanel);
+    if (!h) return;
     LiveUnit& lu = Live(unit.window)->units[size_t(unit.index)];
     lu.penColour = ToColorRef(colour);
     DrawPanelSetPen(h, lu.penColour, lu.penWidth);
 }
 
 void Win32Ui::SetPenWidth(Unit unit, int width) {
-    const UnitDesc* d = DescOf(unit);
-    HWND h = UnitWindow(unit);
-    if (!h || d->kind != UnitKind::DrawPanel) return;
+    HWND h = UnitWindowOf(unit, UnitKind::DrawPanel);
+    if (!h) return;
     LiveUnit& lu = Live(unit.window)->units[size_t(unit.index)];
     lu.penWidth = width;
     DrawPanelSetPen(h, lu.penColour, lu.penWidth);
 }
 
 void Win32Ui::SetTextColour(Unit unit, uint32_t colour) {
-    const UnitDesc* d = DescOf(unit);
-    HWND h = UnitWindow(unit);
-    if (h && d->kind == UnitKind::DrawPanel) DrawPanelSetTextColour(h, ToColorRef(colour));
+    if (HWND h = UnitWindowOf(unit, UnitKind::DrawPanel)) DrawPanelSetTextColour(h, ToColorRef(colour));
 }
 
 void Win32Ui::DrawLine(Unit unit, int x1, int y1, int x2, int y2) {
-    const UnitDesc* d = DescOf(unit);
-    HWND h = UnitWindow(unit);
-    if (h && d->kind == UnitKind::DrawPanel) DrawPanelLine(h, x1, y1, x2, y2);
+    if (HWND h = UnitWindowOf(unit, UnitKind::DrawPanel)) DrawPanelLine(h, x1, y1, x2, y2);
 }
 
 void Win32Ui::DrawEllipse(Unit unit, int left, int top, int right, int bottom) {
-    const UnitDesc* d = DescOf(unit);
-    HWND h = UnitWindow(unit);
-    if (h && d->kind == UnitKind::DrawPanel) DrawPanelEllipse(h, left, top, right, bottom);
+    if (HWND h = UnitWindowOf(unit, UnitKind::DrawPanel)) DrawPanelEllipse(h, left, top, right, bottom);
 }
 
 void Win32Ui::DrawText(Unit unit, int x, int y, std::string_view text) {
-    const UnitDesc* d = DescOf(unit);
-    HWND h = UnitWindow(unit);
-    if (h && d->kind == UnitKind::DrawPanel) DrawPanelText(h, x, y, WideText(text));
+    if (HWND h = UnitWindowOf(unit, UnitKind::DrawPanel)) DrawPanelText(h, x, y, WideText(text));
 }
 
 void Win32Ui::ShowBalloonTip(Unit balloon, int x, int y, std::string_view text, int icon, bool autoHide) {
@@ -609,24 +492,10 @@ void Win32Ui::OnCommand(LiveWindow& w, WPARAM wparam, LPARAM lparam) {
     }
     int index = UnitOf(w, HWND(lparam));
     if (index < 0) return;
+    const UnitKindRules* rules = RulesOf(r.desc->units[size_t(index)].kind);
+    UnitEvent event = rules && rules->command ? rules->command(code) : UnitEvent::None;
     const UnitHandlers& h = r.units[size_t(index)];
-    Handler handler = nullptr;
-    switch (r.desc->units[size_t(index)].kind) {
-        case UnitKind::PicBtn:
-        case UnitKind::PushButton:
-        case UnitKind::CheckBox:
-            if (code == BN_CLICKED) handler = h.onClick;
-            if (code == BN_SETFOCUS) handler = h.onFocus;
-            break;
-        case UnitKind::EditBox:
-            if (code == EN_SETFOCUS) handler = h.onFocus;
-            break;
-        case UnitKind::ComboBox:
-            if (code == CBN_SETFOCUS) handler = h.onFocus;
-            break;
-        default:
-            break;
-    }
+    Handler handler = event == UnitEvent::Click ? h.onClick : event == UnitEvent::Focus ? h.onFocus : nullptr;
     if (handler) handler(r.context, {});
 }
 
@@ -650,122 +519,10 @@ void Win32Ui::OnTrayMessage(LiveWindow& w, LPARAM lparam) {
     if (r.onTray) r.onTray(r.context, args);
 }
 
-void Win32Ui::OnActivate(LiveWindow& w, WPARAM wparam) {
-    if (LOWORD(wparam) == WA_INACTIVE) {
-        w.lastFocus = UnitOf(w, GetFocus());
-        return;
-    }
-    if (HIWORD(wparam)) return;  // activated while minimised: the focus stays with the window
-    int target = w.lastFocus >= 0 && CanTakeFocus(w, w.lastFocus) ? w.lastFocus : FocusRuleUnit(w);
-    ::SetFocus(target >= 0 ? w.units[size_t(target)].hwnd : w.hwnd);
-}
-
 void Win32Ui::OnDestroyed(LiveWindow& w) {
     size_t slot = size_t(w.id);
     open_[slot].reset();  // frees w: its fonts, icons and balloons go with it
     if (!open_[0] && !open_[1] && !shuttingDown_) PostQuitMessage(0);
-}
-
-// --- Keyboard ---
-
-bool Win32Ui::PreTranslate(const MSG& msg) {
-    BalloonPopup::OnInput(msg);  // a key or button press hides the balloons that stay
-    if (msg.message != WM_KEYDOWN || !msg.hwnd) return false;
-    LiveWindow* w = LiveOf(GetAncestor(msg.hwnd, GA_ROOT));
-    if (!w) return false;
-    if (msg.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0) {
-        MoveFocusByTab(*w, GetKeyState(VK_SHIFT) < 0);
-        return true;
-    }
-    if (msg.wParam == VK_ESCAPE && registered_[size_t(w->id)].desc->escCloses) {
-        // An open drop-down list takes the key itself and closes.
-        int focus = UnitOf(*w, GetFocus());
-        if (focus >= 0 && registered_[size_t(w->id)].desc->units[size_t(focus)].kind == UnitKind::ComboBox &&
-            SendMessageW(w->units[size_t(focus)].hwnd, CB_GETDROPPEDSTATE, 0, 0)) {
-            return false;
-        }
-        SendMessageW(w->hwnd, WM_CLOSE, 0, 0);
-        return true;
-    }
-    return false;
-}
-
-// Tab order: visible, enabled tab stops by ascending tab order, equal tab orders from the unit stored
-// last to the unit stored first; Tab moves forward and wraps, Shift+Tab backward.
-void Win32Ui::MoveFocusByTab(LiveWindow& w, bool backward) {
-    const WindowDesc& d = *registered_[size_t(w.id)].desc;
-    std::vector<int> order;
-    for (size_t i = 0; i < d.units.size(); ++i) {
-        if (d.units[i].tabStop && CanTakeFocus(w, int(i))) order.push_back(int(i));
-    }
-    if (order.empty()) return;
-    auto before = [&](int a, int b) {
-        if (d.units[size_t(a)].tabOrder != d.units[size_t(b)].tabOrder) {
-            return d.units[size_t(a)].tabOrder < d.units[size_t(b)].tabOrder;
-        }
-        return a > b;
-    };
-    std::sort(order.begin(), order.end(), before);
-    // From a unit that is no tab stop the key goes on from that unit's place in the order, as a dialog's
-    // next tab item follows the control it starts from; from no unit it starts at an end.
-    int current = UnitOf(w, GetFocus());
-    int next;
-    if (current < 0) {
-        next = backward ? order.back() : order.front();
-    } else if (!backward) {
-        auto after = std::upper_bound(order.begin(), order.end(), current, before);
-        next = after != order.end() ? *after : order.front();
-    } else {
-        auto at = std::lower_bound(order.begin(), order.end(), current, before);
-        next = at != order.begin() ? *(at - 1) : order.back();
-    }
-    HWND h = w.units[size_t(next)].hwnd;
-    ::SetFocus(h);
-    // As in dialogs, a text field reached by Tab has its whole text selected.
-    if (d.units[size_t(next)].kind == UnitKind::EditBox) SendMessageW(h, EM_SETSEL, 0, -1);
-    if (d.units[size_t(next)].kind == UnitKind::ComboBox)
-        SendMessageW(h, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
-}
-
-// The visible, enabled tab stop with the lowest tab order; among equal tab orders the one stored last.
-int Win32Ui::FocusRuleUnit(LiveWindow& w) const {
-    const WindowDesc& d = *registered_[size_t(w.id)].desc;
-    int best = -1;
-    for (size_t i = 0; i < d.units.size(); ++i) {
-        if (!d.units[i].tabStop || !CanTakeFocus(w, int(i))) continue;
-        if (best < 0 || d.units[i].tabOrder <= d.units[size_t(best)].tabOrder) best = int(i);
-    }
-    return best;
-}
-
-bool Win32Ui::CanTakeFocus(const LiveWindow& w, int index) const {
-    HWND h = w.units[size_t(index)].hwnd;
-    if (!h || !IsWindowVisible(h)) return false;
-    for (HWND x = h; x && x != w.hwnd; x = GetParent(x)) {
-        if (!IsWindowEnabled(x)) return false;
-    }
-    return true;
-}
-
-// The unit that a window belongs to: the unit itself or a part of it (the edit field and the list of
-// a combo box). The edit field is found up through the parents; the open list of a drop-down combo
-// box is a window of the desktop, not of the combo box, so it is asked of each combo box.
-int Win32Ui::UnitOf(const LiveWindow& w, HWND hwnd) const {
-    if (!hwnd) return -1;
-    HWND h = hwnd;
-    for (int depth = 0; h && h != w.hwnd && depth < 8; ++depth, h = GetParent(h)) {
-        for (size_t i = 0; i < w.units.size(); ++i) {
-            if (w.units[i].hwnd == h) return int(i);
-        }
-    }
-    const WindowDesc& d = *registered_[size_t(w.id)].desc;
-    for (size_t i = 0; i < w.units.size(); ++i) {
-        if (d.units[i].kind != UnitKind::ComboBox || !w.units[i].hwnd) continue;
-        COMBOBOXINFO info = {};
-        info.cbSize = sizeof info;
-        if (GetComboBoxInfo(w.units[i].hwnd, &info) && info.hwndList == hwnd) return int(i);
-    }
-    return -1;
 }
 
 // --- Lookups ---
@@ -795,9 +552,9 @@ HWND Win32Ui::UnitWindow(Unit unit) const {
     return w->units[size_t(unit.index)].hwnd;
 }
 
-std::pair<int, int> Win32Ui::CentredPosition(const WindowDesc& desc) const {
-    return {(GetSystemMetrics(SM_CXSCREEN) - desc.width) / 2,
-            (GetSystemMetrics(SM_CYSCREEN) - desc.height) / 2};
+HWND Win32Ui::UnitWindowOf(Unit unit, UnitKind kind) const {
+    const UnitDesc* d = DescOf(unit);
+    return d && d->kind == kind ? UnitWindow(unit) : nullptr;
 }
 
 }  // namespace ui::win32

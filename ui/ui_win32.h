@@ -25,11 +25,23 @@ namespace ui::win32 {
 
 class BalloonPopup;
 
-// Control ids of units are kFirstControlId + the unit's index; timers use the same ids, menu items
-// kFirstMenuId + the item's index. The tray icon of a window has the id kTrayIconId.
-inline constexpr int kFirstControlId = 1000;
+// Ids and private messages of the layer. A unit's control id is kFirstControlId + the unit's index,
+// and a timer's id is its control id; menu items are kFirstMenuId + the item's index; the tray icon of
+// a window has the id kTrayIconId. The ids are plain numbers, so that they add to indices of any type;
+// the private messages lie above WM_APP.
 inline constexpr int kFirstMenuId = 1;
 inline constexpr UINT kTrayIconId = 100;
+inline constexpr int kFirstControlId = 1000;
+enum : UINT {
+    kMsgTray = WM_APP + 100,   // the tray icon's callback; lParam the mouse message
+    kMsgClose = WM_APP + 101,  // a close posted by CloseProgramWindow
+    // Sent by a unit to its parent: wParam an HDC, lParam the unit's HWND; the parent paints what lies
+    // behind the unit into the HDC, in the unit's coordinates.
+    kMsgPaintBackground = WM_APP + 110,
+    // Sent by a unit with a handler of its own for left presses: wParam its control id, lParam
+    // MAKELPARAM(x, y) in the unit's coordinates.
+    kMsgUnitMouseDown = WM_APP + 111,
+};
 inline constexpr wchar_t kWindowClass[] = L"OrvaneWindow";
 // Window property of a push button while the mouse is over it.
 inline constexpr wchar_t kHotProperty[] = L"OrvaneHot";
@@ -196,6 +208,7 @@ private:
     LiveWindow* LiveOf(HWND hwnd) const;
     const UnitDesc* DescOf(Unit unit) const;
     HWND UnitWindow(Unit unit) const;  // the unit's window while its window is open, else nullptr
+    HWND UnitWindowOf(Unit unit, UnitKind kind) const;  // the same, and nullptr unless it is of that kind
     SIZE UnitSize(Unit unit);
     std::pair<int, int> CentredPosition(const WindowDesc& desc) const;
 
