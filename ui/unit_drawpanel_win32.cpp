@@ -1,8 +1,10 @@
 // Drawing panels.
 
+#include <cstdint>
 #include <cwchar>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ui/handle_win32.h"
 #include "ui/pictures_win32.h"
@@ -15,7 +17,9 @@ const wchar_t kDrawPanelClass[] = L"OrvaneDrawPanel";
 namespace {
 
 // Drawing panel: an off-screen 32-bpp image of the panel's size that keeps everything drawn on it; the
-// screen is repainted from it. Clearing puts the background picture back.
+// screen is repainted from it. Clearing puts the background back: the panel's colour and picture, drawn
+// once into an image of their own. Pens are made when a line first needs them and kept, and the screen
+// is invalidated once for all the drawing between two paints.
 class DrawPanel final : public UnitWindow {
 public:
     DrawPanel(HWND window, const CREATESTRUCTW& create, const UnitCreateArgs& args)
@@ -32,13 +36,19 @@ public:
         info.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
         image_.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        blank_.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
         dc_.reset(CreateCompatibleDC(nullptr));
-        if (!image_ || !dc_) return;
+        blankDc_.reset(CreateCompatibleDC(nullptr));
+        if (!image_ || !blank_ || !dc_ || !blankDc_) {
+            dc_.reset(nullptr);
+            return;
+        }
         SelectObject(dc_.get(), image_.get());
         SelectObject(dc_.get(), GetStockObject(WHITE_BRUSH));
         SetBkMode(dc_.get(), TRANSPARENT);
         SetTextColor(dc_.get(), RGB(0, 0, 0));
-        SetPen(RGB(0, 0, 0), 1);
+        SelectObject(blankDc_.get(), blank_.get());
+        DrawBackground(blankDc_.get());
         Clear();
     }
 
@@ -57,34 +67,27 @@ public:
 
     void Clear() {
         if (!dc_) return;
-        RECT all = {0, 0, width_, height_};
-        FillColour(dc_.get(), all, ColourOr(desc_.backColour, COLOR_WINDOW));
-        BITMAP info = {};
-        if (background_ && GetObjectW(background_, sizeof(info), &info)) {
-            RECT place = FitPictureInBox(info.bmWidth, info.bmHeight, width_, height_);
-            DrawPictureBitmap(dc_.get(), place.left, place.top, place.right - place.left,
-                              place.bottom - place.top, background_);
-        }
+        BitBlt(dc_.get(), 0, 0, width_, height_, blankDc_.get(), 0, 0, SRCCOPY);
         Changed();
     }
+    // The pen of the next line or ellipse.
     void SetPen(COLORREF colour, int width) {
-        if (!dc_) return;
-        PenHandle pen(CreatePen(PS_SOLID, width, colour));
-        if (!pen) return;
-        SelectObject(dc_.get(), pen.get());
-        pen_ = std::move(pen);  // the previous pen is no longer selected, so it can go
+        penColour_ = colour;
+        penWidth_ = width;
     }
     void SetTextColour(COLORREF colour) {
         if (dc_) SetTextColor(dc_.get(), colour);
     }
     void Line(int x1, int y1, int x2, int y2) {
         if (!dc_) return;
+        SelectPen();
         MoveToEx(dc_.get(), x1, y1, nullptr);
         LineTo(dc_.get(), x2, y2);
         Changed();
     }
     void Ellipse(int left, int top, int right, int bottom) {
         if (!dc_) return;
+        SelectPen();
         ::Ellipse(dc_.get(), left, top, right, bottom);
         Changed();
     }
@@ -96,11 +99,56 @@ public:
     }
 
 private:
+    struct KeptPen {
+        COLORREF colour;
+        int width;
+        PenHandle pen;
+    };
+    // More pens than the clock ever asks for; past this the oldest that is not in use goes.
+    static constexpr size_t kMostPens = 8;
+
+    void DrawBackground(HDC dc) {
+        RECT all = {0, 0, width_, height_};
+        FillColour(dc, all, ColourOr(desc_.backColour, COLOR_WINDOW));
+        BITMAP info = {};
+        if (background_ && GetObjectW(background_, sizeof(info), &info)) {
+            RECT place = FitPictureInBox(info.bmWidth, info.bmHeight, width_, height_);
+            DrawPictureBitmap(dc, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                              background_);
+        }
+    }
+    void SelectPen() {
+        if (selected_ < pens_.size() && pens_[selected_].colour == penColour_ &&
+            pens_[selected_].width == penWidth_) {
+            return;
+        }
+        size_t found = 0;
+        while (found < pens_.size() &&
+               !(pens_[found].colour == penColour_ && pens_[found].width == penWidth_)) {
+            ++found;
+        }
+        if (found == pens_.size()) {
+            PenHandle pen(CreatePen(PS_SOLID, penWidth_, penColour_));
+            if (!pen) return;
+            if (pens_.size() >= kMostPens) {
+                const size_t oldest = selected_ == 0 ? 1 : 0;
+                pens_.erase(pens_.begin() + ptrdiff_t(oldest));
+                if (selected_ > oldest && selected_ < pens_.size() + 1) --selected_;
+            }
+            pens_.push_back({penColour_, penWidth_, std::move(pen)});
+            found = pens_.size() - 1;
+        }
+        SelectObject(dc_.get(), pens_[found].pen.get());
+        selected_ = found;
+    }
+    // One invalidation for everything drawn until the next paint.
     void Changed() {
-        GdiFlush();
+        if (invalidated_) return;
         InvalidateRect(window_, nullptr, FALSE);
+        invalidated_ = true;
     }
     void Paint(HDC dc, const RECT& client) override {
+        invalidated_ = false;
         if (dc_) {
             BitBlt(dc, 0, 0, width_, height_, dc_.get(), 0, 0, SRCCOPY);
         } else {
@@ -110,17 +158,21 @@ private:
 
     int width_, height_;
     HBITMAP background_;
-    // Declared before the device context, so the context is deleted first and frees them.
+    COLORREF penColour_ = RGB(0, 0, 0);
+    int penWidth_ = 1;
+    bool invalidated_ = false;
+    // Declared before the device contexts, so the contexts are deleted first and free them.
     BitmapHandle image_;
-    PenHandle pen_;
+    BitmapHandle blank_;
+    std::vector<KeptPen> pens_;
+    size_t selected_ = SIZE_MAX;  // index in pens_ of the pen selected into dc_
     MemoryDc dc_;
+    MemoryDc blankDc_;
 };
 
-DrawPanel* PanelOf(HWND panel) {
-    wchar_t name[32] = {};
-    if (!panel || !GetClassNameW(panel, name, 32) || wcscmp(name, kDrawPanelClass) != 0) return nullptr;
-    return static_cast<DrawPanel*>(UnitWindow::Of(panel));
-}
+// The unit object behind a window of the layer's own, when it is a drawing panel: the calls leave
+// every other window alone. (The object's type says so without asking the system for the class name.)
+DrawPanel* PanelOf(HWND panel) { return panel ? dynamic_cast<DrawPanel*>(UnitWindow::Of(panel)) : nullptr; }
 
 HWND CreateDrawPanel(const UnitCreate& unit) { return CreateOwnUnit(unit, kDrawPanelClass, false); }
 
