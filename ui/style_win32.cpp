@@ -1,11 +1,10 @@
 // The look of windows and standard controls: window backgrounds, the colours of edit boxes, combo
 // boxes and check boxes, and the push buttons that the layer draws, under the program's visual scheme.
 
-#include "ui/ui_win32.h"
-
 #include <cstdlib>
 
 #include "ui/pictures_win32.h"
+#include "ui/ui_win32.h"
 #include "ui/unit_windows_win32.h"
 
 namespace ui::win32 {
@@ -45,8 +44,9 @@ COLORREF Win32Ui::BackgroundBehind(const LiveWindow& w, int index) const {
 
 // The window's background over the given area (in the device context's coordinates, which are the
 // window's client coordinates): the background colour with its picture at the top-left corner at its
-// own size over it. Composed off-screen and copied in one go, so nothing shows twice.
-void Win32Ui::PaintBackground(LiveWindow& w, HDC dc, const RECT& area) {
+// own size over it. On the screen it is composed off-screen and copied in one go, so nothing shows
+// twice; a unit that paints into an off-screen image of its own has it drawn there directly.
+void Win32Ui::PaintBackground(LiveWindow& w, HDC dc, const RECT& area, bool offScreen) {
     const WindowDesc& d = *registered_[size_t(w.id)].desc;
     COLORREF back = d.backColour != kNoColour ? ToColorRef(d.backColour) : GetSysColor(COLOR_BTNFACE);
     const int width = area.right - area.left;
@@ -54,6 +54,17 @@ void Win32Ui::PaintBackground(LiveWindow& w, HDC dc, const RECT& area) {
     if (width <= 0 || height <= 0) return;
     if (!w.background) {
         FillRect(dc, &area, Brush(back));
+        return;
+    }
+    BITMAP bm = {};
+    if (!offScreen) {
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+        FillRect(dc, &area, Brush(back));
+        if (GetObjectW(w.background, sizeof bm, &bm)) {
+            DrawPictureBitmap(dc, 0, 0, bm.bmWidth, std::abs(bm.bmHeight), w.background);
+        }
+        RestoreDC(dc, saved);
         return;
     }
     MemoryDc memory(CreateCompatibleDC(dc));
@@ -65,7 +76,6 @@ void Win32Ui::PaintBackground(LiveWindow& w, HDC dc, const RECT& area) {
     Selected selected(memory.get(), buffer.get());
     RECT local = {0, 0, width, height};
     FillRect(memory.get(), &local, Brush(back));
-    BITMAP bm = {};
     if (GetObjectW(w.background, sizeof bm, &bm)) {
         DrawPictureBitmap(memory.get(), -area.left, -area.top, bm.bmWidth, std::abs(bm.bmHeight),
                           w.background);

@@ -392,7 +392,7 @@ LRESULT Win32Ui::HandleMessage(LiveWindow& w, UINT message, WPARAM wparam, LPARA
         case WM_ERASEBKGND: {
             RECT rc;
             GetClientRect(w.hwnd, &rc);
-            PaintBackground(w, HDC(wparam), rc);
+            PaintBackground(w, HDC(wparam), rc, true);
             return 1;
         }
         case kMsgPaintBackground: {
@@ -405,7 +405,8 @@ LRESULT Win32Ui::HandleMessage(LiveWindow& w, UINT message, WPARAM wparam, LPARA
             OffsetRect(&rc, origin.x, origin.y);
             POINT old;
             OffsetViewportOrgEx(dc, -origin.x, -origin.y, &old);
-            PaintBackground(w, dc, rc);
+            // The unit paints into an off-screen image of its own already.
+            PaintBackground(w, dc, rc, false);
             SetViewportOrgEx(dc, old.x, old.y, nullptr);
             return 1;
         }

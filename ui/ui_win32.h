@@ -182,7 +182,7 @@ private:
     void StartTimers(LiveWindow& w);
 
     // Painting and colours (style_win32.cpp).
-    void PaintBackground(LiveWindow& w, HDC dc, const RECT& area);
+    void PaintBackground(LiveWindow& w, HDC dc, const RECT& area, bool offScreen);
     LRESULT ControlColour(LiveWindow& w, UINT message, HDC dc, HWND control);
     void DrawPushButton(LiveWindow& w, const DRAWITEMSTRUCT& item);
     COLORREF BackgroundBehind(const LiveWindow& w, int index) const;

@@ -79,12 +79,25 @@ HWND CreateOwnUnit(const UnitCreate& unit, const wchar_t* windowClass, bool drag
                            &args);
 }
 
-int TextHeight(HFONT font) {
+namespace {
+
+int MeasureTextHeight(HFONT font) {
     WindowDc dc(nullptr);
     Selected selected(dc.get(), font);
     TEXTMETRICW tm = {};
     GetTextMetricsW(dc.get(), &tm);
     return tm.tmHeight;
+}
+
+}  // namespace
+
+// Most units have the program's default font, which lives as long as the program: measured once.
+int TextHeight(HFONT font) {
+    if (font == DefaultFont()) {
+        static const int defaultHeight = MeasureTextHeight(DefaultFont());
+        return defaultHeight;
+    }
+    return MeasureTextHeight(font);
 }
 
 ControlColours FieldColours(const UnitDesc& desc, const ColourQuery& query) {
