@@ -638,6 +638,22 @@ TEST(Win32Http, TheTimeRequestIsOneHeadWithoutBodyOrHeadersOfOurOwn) {
     }
 }
 
+// All requests share one session: what one answer leaves there (a cookie) must not go out with the
+// next request to the same server.
+TEST(Win32Http, ACookieOfOneAnswerIsNotSentWithTheNext) {
+    std::string tail = "Content-Length: 0\r\nConnection: close\r\n\r\n";
+    std::string withCookie = "HTTP/1.1 200 OK\r\n" + DateHeader("Sun, 06 Nov 2011 08:49:37 GMT") +
+                             "Set-Cookie: id=42; Path=/\r\n" + tail;
+    std::string plain = "HTTP/1.1 200 OK\r\n" + DateHeader("Mon, 07 Nov 2011 01:02:03 GMT") + tail;
+    TinyServer server({withCookie, plain});
+    Win32System sys;
+    EXPECT_EQ(AskDate(sys, server.Url("/123.123")), "Sun, 06 Nov 2011 08:49:37 GMT");
+    EXPECT_EQ(AskDate(sys, server.Url("/123.123")), "Mon, 07 Nov 2011 01:02:03 GMT");
+    std::vector<std::string> requests = server.Finish();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].find("Cookie"), std::string::npos) << requests[1];
+}
+
 TEST(Win32Http, RedirectsAreNotFollowedAndTheirOwnDateServes) {
     std::string redirect = "HTTP/1.1 302 Found\r\n" + DateHeader("Mon, 07 Nov 2011 01:02:03 GMT") +
                            "Location: /elsewhere\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
