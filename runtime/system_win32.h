@@ -55,6 +55,8 @@ public:
     // A request object over WinHTTP, in the one session that all time requests share; nullptr when
     // no WinHTTP session can be opened.
     std::unique_ptr<TimeRequest> CreateTimeRequest() override;
+    // Loads WinHTTP and opens that session in a thread-pool work item.
+    void PrepareTimeRequests() override;
     // WinINet: one HTTP/1.0 GET over a direct connection with the cache bypassed; at most kMaxPageBytes
     // of the body, and within WinINet's default time-outs as a whole, however the server answers.
     Bytes HttpGet(std::string_view address) override;

@@ -1,7 +1,8 @@
 // The time query's request object over the WinHTTP functions: HEAD, synchronous, no body and no
 // headers of the program's own; only the answer's headers are read. WinHTTP is loaded, and the one
-// session that all requests share is opened, when the first request object is made; without WinHTTP
-// (or one of its functions) there is no request object.
+// session that all requests share is opened, in the background once the program asks for it
+// (PrepareTimeRequests), or else when the first request object is made; without WinHTTP (or one of its
+// functions) there is no request object.
 
 // winsock2.h (through wine_win32.h) before windows.h, which would otherwise bring in the older socket
 // header.
@@ -302,6 +303,19 @@ std::unique_ptr<TimeRequest> Win32System::CreateTimeRequest() {
     HINTERNET session = TimeRequestSession();
     if (!session) return nullptr;
     return std::make_unique<WinHttpTimeRequest>(session);
+}
+
+namespace {
+
+void CALLBACK OpenTimeRequestSession(PTP_CALLBACK_INSTANCE, void*) { TimeRequestSession(); }
+
+}  // namespace
+
+void Win32System::PrepareTimeRequests() {
+    static std::atomic<bool> submitted = false;
+    if (submitted.exchange(true)) return;
+    // Without a work item the first request opens the session itself.
+    TrySubmitThreadpoolCallback(OpenTimeRequestSession, nullptr, nullptr);
 }
 
 }  // namespace rt
