@@ -46,6 +46,9 @@ void CountDownAutoCalibration(ctx::Program& program) {
 }  // namespace
 
 void OnClockTimer(ctx::Program& program) {
+    // By the first tick the window has been shown and painted: the time requests' client now gets
+    // ready in the background, before the first walk, which would otherwise wait for it to load.
+    program.sys.PrepareTimeRequests();
     program.ui.SetText(mainwin::U(mainwin::编辑框_系统时间),
                        rt::DateTimeToText(program.sys.CurrentDateTime()));
     if (program.v.serverTimeValid) {

@@ -83,6 +83,10 @@ public:
     // Network and shell.
     virtual std::unique_ptr<TimeRequest> CreateTimeRequest() = 0;  // nullptr when there is no client
     virtual Bytes HttpGet(std::string_view address) = 0;           // the body as far as it was read
+    // Makes the time requests' client ready in the background, so that the first request does not wait
+    // for it to load; the calling thread goes on at once. A request made before the client is ready
+    // waits for it, or readies it itself. Only the first call does anything.
+    virtual void PrepareTimeRequests() = 0;
     // Opens an absolute http:// or https:// address in the user's browser; anything else is ignored.
     virtual void OpenWebAddress(std::string_view address) = 0;
 };

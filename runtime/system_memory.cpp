@@ -245,6 +245,10 @@ std::unique_ptr<TimeRequest> MemorySystem::CreateTimeRequest() {
     return std::make_unique<FakeTimeRequest>(*this, requests.size() - 1);
 }
 
+void MemorySystem::PrepareTimeRequests() {
+    if (!timeRequestsPreparedAt) timeRequestsPreparedAt = clock_.now;
+}
+
 Bytes MemorySystem::HttpGet(std::string_view address) {
     fetched.emplace_back(address);
     Block(webDurationMs);

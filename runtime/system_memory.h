@@ -83,6 +83,8 @@ public:
     // from Send and blocks for the answer's duration.
     std::function<FakeAnswer(const std::string& address)> timeServer;
     std::vector<RequestRecord> requests;
+    // The virtual milliseconds of the first PrepareTimeRequests call; requests work without one.
+    std::optional<uint64_t> timeRequestsPreparedAt;
     // HttpGet records the address, blocks for webDurationMs and gives web's bytes (none without web),
     // at most kMaxPageBytes of them.
     std::function<Bytes(const std::string& address)> web;
@@ -108,6 +110,7 @@ public:
     bool DeleteLogonTask(std::string_view name) override;
     Bytes ResourceBytes(int id) override;
     std::unique_ptr<TimeRequest> CreateTimeRequest() override;
+    void PrepareTimeRequests() override;
     Bytes HttpGet(std::string_view address) override;
     void OpenWebAddress(std::string_view address) override;
 

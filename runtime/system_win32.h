@@ -52,8 +52,11 @@ public:
     // An RCDATA resource of the program file, or an icon group of it as an icon file.
     Bytes ResourceBytes(int id) override;
 
-    // A request object over WinHTTP; nullptr when no WinHTTP session can be opened.
+    // A request object over WinHTTP, in the one session that all time requests share; nullptr when
+    // no WinHTTP session can be opened.
     std::unique_ptr<TimeRequest> CreateTimeRequest() override;
+    // Loads WinHTTP and opens that session in a thread-pool work item.
+    void PrepareTimeRequests() override;
     // WinINet: one HTTP/1.0 GET over a direct connection with the cache bypassed; at most kMaxPageBytes
     // of the body, and within WinINet's default time-outs as a whole, however the server answers.
     Bytes HttpGet(std::string_view address) override;

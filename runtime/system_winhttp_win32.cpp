@@ -1,6 +1,8 @@
 // The time query's request object over the WinHTTP functions: HEAD, synchronous, no body and no
-// headers of the program's own; only the answer's headers are read. WinHTTP is loaded when the first
-// request object is made; without it (or one of its functions) there is no request object.
+// headers of the program's own; only the answer's headers are read. WinHTTP is loaded, and the one
+// session that all requests share is opened, in the background once the program asks for it
+// (PrepareTimeRequests), or else when the first request object is made; without WinHTTP (or one of its
+// functions) there is no request object.
 
 // winsock2.h (through wine_win32.h) before windows.h, which would otherwise bring in the older socket
 // header.
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -79,6 +82,33 @@ private:
     std::atomic<HINTERNET> handle_ = nullptr;
 };
 
+// Under wine, WinHTTP loads crypt32 and bcrypt when the first request handle is closed, which takes
+// some 8 ms there. A request handle opened and closed unsent (no name is resolved and nothing goes out
+// before WinHttpSendRequest) has that done beforehand, off the time query's way.
+void LoadWhatWineLoadsAtTheFirstClose(HINTERNET session) {
+    InternetHandle connection, request;
+    connection.reset(WinHttp().connect(session, L"localhost", INTERNET_DEFAULT_HTTP_PORT, 0));
+    if (!connection) return;
+    request.reset(WinHttp().openRequest(connection.get(), L"HEAD", L"/", nullptr, WINHTTP_NO_REFERER,
+                                        WINHTTP_DEFAULT_ACCEPT_TYPES, 0));
+}
+
+// The session that every time request is made in: opened once and kept, like the library, for the
+// program's life (calls on its requests may still be under way on other threads when the program
+// ends). Each request is a new request handle in it; a connection that a server keeps open may serve
+// the next request to that server. The first caller opens the session, and a caller that comes while
+// another one opens it waits for that; when it cannot be opened, the next caller tries again.
+HINTERNET TimeRequestSession() {
+    static std::mutex opening;
+    static HINTERNET session = nullptr;
+    std::lock_guard<std::mutex> hold(opening);
+    if (session || !WinHttp().complete) return session;
+    session = WinHttp().open(L"Orvane/3.0", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                             WINHTTP_NO_PROXY_BYPASS, 0);
+    if (session && UnderWine()) LoadWhatWineLoadsAtTheFirstClose(session);
+    return session;
+}
+
 // How long past the exchange's time-outs the watchdog waits: WinHTTP on Windows ends the exchange by
 // its own time-outs, and a synchronous call's handle may not be closed from another thread while the
 // call runs, so the watchdog must only ever find an exchange that WinHTTP has not ended by itself.
@@ -140,7 +170,7 @@ constexpr int kOptionEnableRedirects = 6;
 
 class WinHttpTimeRequest : public TimeRequest {
 public:
-    explicit WinHttpTimeRequest(HINTERNET session) { session_.reset(session); }
+    explicit WinHttpTimeRequest(HINTERNET session) : session_(session) {}
 
     void SetTimeouts(int resolveMs, int connectMs, int sendMs, int receiveMs) override {
         timeouts_[0] = resolveMs;
@@ -159,7 +189,7 @@ public:
     void Open(std::string_view method, std::string_view address, bool /*async*/) override {
         const std::optional<WebAddress> parts = SplitWebAddress(address);
         if (!parts) return;
-        connection_.reset(WinHttp().connect(session_.get(), ToWide(parts->host).c_str(), parts->port, 0));
+        connection_.reset(WinHttp().connect(session_, ToWide(parts->host).c_str(), parts->port, 0));
         if (!connection_) return;
         DWORD flags = parts->secure ? WINHTTP_FLAG_SECURE : 0;
         request_.reset(WinHttp().openRequest(connection_.get(), ToWide(method).c_str(),
@@ -175,10 +205,9 @@ public:
             WinHttp().setOption(request_.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headersMs,
                                 sizeof headersMs);
         }
-        if (!followRedirects_) {
-            DWORD feature = WINHTTP_DISABLE_REDIRECTS;
-            WinHttp().setOption(request_.get(), WINHTTP_OPTION_DISABLE_FEATURE, &feature, sizeof feature);
-        }
+        // The session is shared: a cookie that one answer sets would go out with the next request.
+        DWORD features = WINHTTP_DISABLE_COOKIES | (followRedirects_ ? 0 : WINHTTP_DISABLE_REDIRECTS);
+        WinHttp().setOption(request_.get(), WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features);
     }
 
     // The whole exchange ends within the sum of the four time-outs, and the answer's headers arrive
@@ -259,8 +288,8 @@ private:
                WinHttp().receiveResponse(request_.get(), nullptr);
     }
 
-    // Declared in this order so that the request closes first and the session last.
-    InternetHandle session_;
+    HINTERNET session_;  // shared, never closed
+    // Declared in this order so that the request closes before its connection.
     InternetHandle connection_;
     InternetHandle request_;
     int timeouts_[4] = {0, 60000, 30000, 30000};  // WinHTTP's own defaults until SetTimeouts
@@ -271,11 +300,22 @@ private:
 }  // namespace
 
 std::unique_ptr<TimeRequest> Win32System::CreateTimeRequest() {
-    if (!WinHttp().complete) return nullptr;
-    HINTERNET session = WinHttp().open(L"Orvane/3.0", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
-                                       WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+    HINTERNET session = TimeRequestSession();
     if (!session) return nullptr;
     return std::make_unique<WinHttpTimeRequest>(session);
+}
+
+namespace {
+
+void CALLBACK OpenTimeRequestSession(PTP_CALLBACK_INSTANCE, void*) { TimeRequestSession(); }
+
+}  // namespace
+
+void Win32System::PrepareTimeRequests() {
+    static std::atomic<bool> submitted = false;
+    if (submitted.exchange(true)) return;
+    // Without a work item the first request opens the session itself.
+    TrySubmitThreadpoolCallback(OpenTimeRequestSession, nullptr, nullptr);
 }
 
 }  // namespace rt

@@ -638,6 +638,52 @@ TEST(Win32Http, TheTimeRequestIsOneHeadWithoutBodyOrHeadersOfOurOwn) {
     }
 }
 
+// All requests share one session: what one answer leaves there (a cookie) must not go out with the
+// next request to the same server.
+TEST(Win32Http, ACookieOfOneAnswerIsNotSentWithTheNext) {
+    std::string tail = "Content-Length: 0\r\nConnection: close\r\n\r\n";
+    std::string withCookie = "HTTP/1.1 200 OK\r\n" + DateHeader("Sun, 06 Nov 2011 08:49:37 GMT") +
+                             "Set-Cookie: id=42; Path=/\r\n" + tail;
+    std::string plain = "HTTP/1.1 200 OK\r\n" + DateHeader("Mon, 07 Nov 2011 01:02:03 GMT") + tail;
+    TinyServer server({withCookie, plain});
+    Win32System sys;
+    EXPECT_EQ(AskDate(sys, server.Url("/123.123")), "Sun, 06 Nov 2011 08:49:37 GMT");
+    EXPECT_EQ(AskDate(sys, server.Url("/123.123")), "Mon, 07 Nov 2011 01:02:03 GMT");
+    std::vector<std::string> requests = server.Finish();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].find("Cookie"), std::string::npos) << requests[1];
+}
+
+// WinHTTP is made ready in the background on request; the first request works however far that has
+// got: asked for at once, some milliseconds into the loading, when it has long finished, or never asked
+// for. Each case runs in a process of its own, in which WinHTTP is not loaded yet.
+TEST(Win32Http, TheFirstRequestWorksHoweverFarThePreparationHasGot) {
+    const std::string date = "Sun, 06 Nov 2011 08:49:37 GMT";
+    const std::string answer =
+        "HTTP/1.1 200 OK\r\n" + DateHeader(date) + "Content-Length: 0\r\nConnection: close\r\n\r\n";
+    struct Case {
+        const char* name;
+        bool prepare;
+        DWORD waitMs;
+    } cases[] = {
+        {"at once", true, 0},
+        {"during the loading", true, 3},
+        {"after it", true, 1000},
+        {"unprepared", false, 0},
+    };
+    for (const Case& c : cases) {
+        auto firstRequest = [&] {
+            TinyServer server({answer});
+            Win32System sys;
+            if (c.prepare) sys.PrepareTimeRequests();
+            Sleep(c.waitMs);
+            bool dated = AskDate(sys, server.Url("/123.123")) == date;
+            std::exit(dated && server.Finish().size() == 1 ? 0 : 1);
+        };
+        EXPECT_EXIT(firstRequest(), ::testing::ExitedWithCode(0), "") << c.name;
+    }
+}
+
 TEST(Win32Http, RedirectsAreNotFollowedAndTheirOwnDateServes) {
     std::string redirect = "HTTP/1.1 302 Found\r\n" + DateHeader("Mon, 07 Nov 2011 01:02:03 GMT") +
                            "Location: /elsewhere\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";

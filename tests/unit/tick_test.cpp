@@ -54,6 +54,24 @@ TEST_F(TickTest, RefreshesTheMachineTimeAndLeavesTheServerTimeEmptyWithoutAQuery
     EXPECT_TRUE(sys.requests.empty());
 }
 
+// Start-up leaves the time requests' client alone; the first tick has it made ready, before the
+// automatic walk that the same tick may start.
+TEST_F(TickTest, TheFirstTickPreparesTheTimeRequestsBeforeItsWalk) {
+    bool preparedFirst = false;
+    sys.timeServer = [&](const std::string&) {
+        preparedFirst = sys.timeRequestsPreparedAt.has_value();
+        return rt::FakeAnswer{true, kServerDate, 0};
+    };
+    StoreDelay("0");
+    ASSERT_TRUE(Start());
+    RunUntil(999);
+    EXPECT_FALSE(sys.timeRequestsPreparedAt);
+    RunToTick(1);
+    EXPECT_EQ(sys.timeRequestsPreparedAt, 1000u);
+    ASSERT_EQ(sys.requests.size(), 1u);
+    EXPECT_TRUE(preparedFirst);
+}
+
 TEST_F(TickTest, ServerTimeRunsOneSecondPerTick) {
     AnswerEveryServer();
     ASSERT_TRUE(Start());
