@@ -29,17 +29,18 @@ def measure(env, path, title, seconds):
     try:
         server = benchlib.wineserver_pid(env.prefix)
         time.sleep(SETTLE)
-        before = benchlib.process_cpu_ns(proc.pid), benchlib.process_cpu_ns(server) if server else 0
+        before = benchlib.thread_cpu_ns(proc.pid), benchlib.thread_cpu_ns(server) if server else {}
         started = time.monotonic()
         time.sleep(seconds)
-        after = benchlib.process_cpu_ns(proc.pid), benchlib.process_cpu_ns(server) if server else 0
+        after = benchlib.thread_cpu_ns(proc.pid), benchlib.thread_cpu_ns(server) if server else {}
         elapsed = time.monotonic() - started
         memory = benchlib.process_memory_kb(proc.pid)
         with open(f"/proc/{proc.pid}/cmdline", "rb") as f:
             measured.add(f.read().replace(b"\0", b" ").decode(errors="replace").strip())
     finally:
         benchlib.close(env, proc, hwnd)
-    return (after[0] - before[0]) / 1e6 / elapsed, (after[1] - before[1]) / 1e6 / elapsed, memory
+    return (benchlib.cpu_used_ns(before[0], after[0]) / 1e6 / elapsed,
+            benchlib.cpu_used_ns(before[1], after[1]) / 1e6 / elapsed, memory)
 
 
 def main():

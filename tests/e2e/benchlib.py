@@ -68,17 +68,24 @@ def head(env, *args):
     return json.loads(out.stdout.decode().strip().splitlines()[-1])
 
 
-def process_cpu_ns(pid):
-    """The CPU time of all threads of a process so far, in nanoseconds: the sum of each thread's
-    schedstat run time (nanosecond resolution; /proc/PID/stat counts clock ticks of 10 ms)."""
-    total = 0
+def thread_cpu_ns(pid):
+    """The CPU time of each live thread of a process so far, in nanoseconds, by thread id: each
+    thread's schedstat run time (nanosecond resolution; /proc/PID/stat counts clock ticks of 10 ms)."""
+    times = {}
     for tid in os.listdir(f"/proc/{pid}/task"):
         try:
             with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
-                total += int(f.read().split()[0])
+                times[tid] = int(f.read().split()[0])
         except (OSError, ValueError, IndexError):
             pass   # a thread that ended meanwhile
-    return total
+    return times
+
+
+def cpu_used_ns(before, after):
+    """The CPU time spent between two thread_cpu_ns readings: each thread's growth, a thread that
+    started in between counted whole. A thread that ended in between loses only what it ran after the
+    first reading, so the figure never goes below what the remaining threads spent."""
+    return sum(ns - before.get(tid, 0) for tid, ns in after.items())
 
 
 def process_memory_kb(pid):
