@@ -15,12 +15,22 @@ const wchar_t kMappingName[] = L"Local\\OrvaneE2EMenuItems";
 constexpr DWORD kMappingBytes = 65536;
 constexpr UINT kGetMenu = 0x01E1;  // MN_GETHMENU
 
-// One line per item: flags ("s" separator, "g" greyed, "c" checked, "-" none), a tab, the caption.
-void WriteItems(HWND menuWindow) {
+// Hands the shared memory block that the driver created to `write`, which fills it with a
+// zero-terminated answer of at most kMappingBytes.
+template <typename Write>
+void WriteAnswer(Write&& write) {
     HANDLE mapping = OpenFileMappingW(FILE_MAP_WRITE, FALSE, kMappingName);
     if (!mapping) return;
-    auto* out = static_cast<wchar_t*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, kMappingBytes));
-    if (out) {
+    if (auto* out = static_cast<wchar_t*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, kMappingBytes))) {
+        write(out);
+        UnmapViewOfFile(out);
+    }
+    CloseHandle(mapping);
+}
+
+// One line per item: flags ("s" separator, "g" greyed, "c" checked, "-" none), a tab, the caption.
+void WriteItems(HWND menuWindow) {
+    WriteAnswer([&](wchar_t* out) {
         const size_t room = kMappingBytes / sizeof(wchar_t) - 1;
         size_t used = 0;
         HMENU menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, kGetMenu, 0, 0));
@@ -48,27 +58,20 @@ void WriteItems(HWND menuWindow) {
             append(L"\n");
         }
         out[used] = L'\0';
-        UnmapViewOfFile(out);
-    }
-    CloseHandle(mapping);
+    });
 }
 
 // The list row of a fresh combo box with the combo box's font, which that font's handle is valid for
 // only here, as decimal digits.
 void WriteFontRow(HWND combo) {
-    HANDLE mapping = OpenFileMappingW(FILE_MAP_WRITE, FALSE, kMappingName);
-    if (!mapping) return;
-    auto* out = static_cast<wchar_t*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, kMappingBytes));
-    if (out) {
+    WriteAnswer([&](wchar_t* out) {
         HWND plain = CreateWindowExW(0, L"COMBOBOX", L"", WS_POPUP | CBS_DROPDOWN, 0, 0, 100, 100, nullptr,
                                      nullptr, nullptr, nullptr);
         SendMessageW(plain, WM_SETFONT, WPARAM(SendMessageW(combo, WM_GETFONT, 0, 0)), FALSE);
         LRESULT row = SendMessageW(plain, CB_GETITEMHEIGHT, 0, 0);
         DestroyWindow(plain);
         wsprintfW(out, L"%d", int(row));
-        UnmapViewOfFile(out);
-    }
-    CloseHandle(mapping);
+    });
 }
 
 const wchar_t kMeasureName[] = L"OrvaneE2EMeasureCaptions";
@@ -79,10 +82,7 @@ const wchar_t kMeasureName[] = L"OrvaneE2EMeasureCaptions";
 // the end of each character's cell from the caption's start (comma-separated), and the caption,
 // separated by tabs.
 void WriteCaptions(HWND window) {
-    HANDLE mapping = OpenFileMappingW(FILE_MAP_WRITE, FALSE, kMappingName);
-    if (!mapping) return;
-    auto* out = static_cast<wchar_t*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, kMappingBytes));
-    if (out) {
+    WriteAnswer([&](wchar_t* out) {
         const size_t room = kMappingBytes / sizeof(wchar_t) - 1;
         size_t used = 0;
         auto append = [&](const wchar_t* p) {
@@ -125,9 +125,7 @@ void WriteCaptions(HWND window) {
             append(L"\n");
         }
         out[used] = L'\0';
-        UnmapViewOfFile(out);
-    }
-    CloseHandle(mapping);
+    });
 }
 
 }  // namespace
